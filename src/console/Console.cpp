@@ -1,0 +1,38 @@
+#include "console/Console.h"
+
+#include "core/StaticVars.h"
+
+namespace Utils {
+
+void PrintScreen(std::vector<std::string> pieces) {
+  for (const std::string& piece : pieces) {
+    for (char c : piece) {
+      if (c != '\n') {
+        linebuffer.push_back(c);
+      } else if (!linebuffer.empty()) {
+        stringbuffer.emplace_back(linebuffer.begin(), linebuffer.end());
+        linebuffer.clear();
+        currentline++;
+      }
+    }
+  }
+}
+
+void InjectaRectToConsoleFrameBuffer(int x, int y, int width, int height, Color color) {
+  framebuffer.push_back(PixelRect{x, y, width, height, color});
+}
+
+void InjectaRectToOverlayFrameBuffer(int x, int y, int width, int height, Color color) {
+  overlayframebuffer.push_back(PixelRect{x, y, width, height, color});
+}
+
+}  // namespace Utils
+
+void reset() {
+  currentline = 0;
+  linebuffer.clear();
+  stringbuffer.clear();
+  framebuffer.clear();
+  overlayframebuffer.clear();
+  ls.clear();
+}

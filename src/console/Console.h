@@ -1,0 +1,17 @@
+#pragma once
+// The console's text model: completed rows in stringbuffer, the open line in linebuffer.
+#include <string>
+#include <vector>
+
+#include "raylib.h"
+
+namespace Utils {
+// Appends text to the console. A newline ends the open line as a row, unless the open line is
+// empty; text after the last newline stays open.
+void PrintScreen(std::vector<std::string> pieces);
+void InjectaRectToConsoleFrameBuffer(int x, int y, int width, int height, Color color);
+void InjectaRectToOverlayFrameBuffer(int x, int y, int width, int height, Color color);
+}  // namespace Utils
+
+// Empties the console, both rectangle lists and the home-directory listing.
+void reset();

@@ -1,0 +1,7 @@
+#include "console/LineInput.h"
+
+namespace Input {
+
+void inputhandling() {}
+
+}  // namespace Input

@@ -1,0 +1,9 @@
+#include "console/Renderer.h"
+
+namespace Renderer {
+
+void renderer() {}
+
+void overlay() {}
+
+}  // namespace Renderer

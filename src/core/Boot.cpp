@@ -1,0 +1,5 @@
+#include "core/Boot.h"
+
+#include "BootDigest.h"
+
+void bootsequence() {}

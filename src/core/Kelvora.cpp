@@ -1,0 +1,183 @@
+#include "core/Kelvora.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+#include "apps/Browser.h"
+#include "apps/MediaPlayer.h"
+#include "apps/SimpleEdit.h"
+#include "console/LineInput.h"
+#include "console/Renderer.h"
+#include "core/Boot.h"
+#include "core/Consts.h"
+#include "core/StaticVars.h"
+#include "cutscene/CutscenePlayer.h"
+#include "save/SaveManager.h"
+#include "shell/Commands.h"
+
+namespace Game {
+
+bool booted = false;
+
+namespace {
+
+Rectangle mouserect{};
+
+const char* const titletext = "KELVORA\nDEMO";
+const char* const storytext = "STORY";
+const char* const multitext = "MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]";
+const char* const wipetext = "WIPE SAVE FILE";
+
+void setmouserect() {
+  mouserect = Rectangle{static_cast<float>(GetMouseX()), static_cast<float>(GetMouseY()), 4, 4};
+}
+
+}  // namespace
+
+TitleLayout titlelayout() {
+  const int w = WindowSize.width;
+  const int h = WindowSize.height;
+  const int storyw = MeasureText(storytext, 72);
+  const int wipew = MeasureText(wipetext, 72);
+  TitleLayout l{};
+  l.titlex = w / 2 - MeasureText("KELVORA", 72) / 2;
+  l.titley = h / 8;
+  l.storyx = w / 2 - storyw / 2;
+  l.storyy = static_cast<int>(h / 2.5);
+  l.multix = w / 2 - MeasureText(multitext, 48) / 2;
+  l.multiy = h / 2;
+  l.wipex = w / 2 - wipew / 2;
+  l.wipey = static_cast<int>(h / 1.5);
+  l.storybox = Rectangle{static_cast<float>(w / 2.0 - storyw / 2.0), static_cast<float>(h / 2.5),
+                         static_cast<float>(storyw), 72};
+  l.wipebox = Rectangle{static_cast<float>(w / 2.0 - wipew / 2.0), static_cast<float>(h / 1.5),
+                        static_cast<float>(wipew), 72};
+  return l;
+}
+
+void startup() {
+  SaveSystem::Load();
+  InitWindow(WindowSize.width, WindowSize.height, "Kelvora");
+  InitAudioDevice();
+  try {
+    CutscenePlayer::init();
+  } catch (const std::exception&) {
+    // The ending copes with missing frames; start-up goes on.
+  }
+  SetConfigFlags(FLAG_MSAA_4X_HINT);
+  if (fullscreen && !IsWindowFullscreen()) ToggleFullscreen();
+  SetExitKey(0);
+  SetTargetFPS(60);
+  loadmanual();
+  loadapppaths();
+  font = LoadFont("./assets/Arial.ttf");
+  cam = Camera2D{};
+  cam.zoom = 1;
+  booted = false;
+  setmouserect();
+}
+
+void wipesave() {
+  std::error_code ignored;
+  std::filesystem::remove(savefilename, ignored);
+  std::filesystem::remove("./apps/homedir/proxies.host", ignored);
+  {
+    std::ofstream proxies("./apps/homedir/proxies.host");
+    proxies << "--this is an proxies file some websites require an proxy to access\n"
+            << "put proxies here--\n";
+  }
+  std::fflush(nullptr);
+  std::exit(0);
+}
+
+void titleframe() {
+  BeginDrawing();
+  setmouserect();
+  const TitleLayout l = titlelayout();
+  DrawText(titletext, l.titlex, l.titley, 72, WHITE);
+
+  if (CheckCollisionRecs(mouserect, l.storybox)) {
+    DrawText(storytext, l.storyx, l.storyy, 72, WHITE);
+    if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) currentscene = 1;
+  } else {
+    DrawText(storytext, l.storyx, l.storyy, 72, GRAY);
+  }
+
+  DrawText(multitext, l.multix, l.multiy, 48, DARKGRAY);
+
+  if (CheckCollisionRecs(mouserect, l.wipebox)) {
+    DrawText(wipetext, l.wipex, l.wipey, 72, WHITE);
+    if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) wipesave();
+  } else {
+    DrawText(wipetext, l.wipex, l.wipey, 72, GRAY);
+  }
+
+  // Cleared last on purpose: the texts sit in raylib's batch until EndDrawing.
+  ClearBackground(BLACK);
+  EndDrawing();
+}
+
+void osframe() {
+  if (!booted) {
+    HideCursor();
+    bootsequence();
+    booted = true;
+  }
+  if (ismusicplaying) MediaPlayer::UpdateMusic();
+  if (IsKeyPressed(KEY_F11)) ToggleFullscreen();
+
+  BeginDrawing();
+  ClearBackground(bgcolor);
+  BeginMode2D(cam);
+  switch (apprunning) {
+    case 0:
+      Input::inputhandling();
+      break;
+    case 1:
+      simpleedit::handleinput();
+      break;
+    case 2:
+      browser::handleinput();
+      break;
+    default:
+      break;
+  }
+  Renderer::renderer();
+  EndMode2D();
+  Renderer::overlay();
+  EndDrawing();
+}
+
+void endingframe() {
+  BeginDrawing();
+  CutscenePlayer::endingtick();
+  EndDrawing();
+}
+
+void frame() {
+  switch (currentscene) {
+    case 0:
+      titleframe();
+      break;
+    case 1:
+      osframe();
+      break;
+    case 2:
+      endingframe();
+      break;
+    default:
+      break;
+  }
+}
+
+bool running() { return !WindowShouldClose() && !quitting; }
+
+void shutdown() {
+  CloseAudioDevice();
+  CloseWindow();
+}
+
+}  // namespace Game

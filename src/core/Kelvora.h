@@ -1,0 +1,34 @@
+#pragma once
+// The game's frame functions. main() only calls them; tests run them one frame at a time.
+#include "raylib.h"
+
+namespace Game {
+// Start-up in its fixed order: save file, window, audio, cutscene, flags, tables, font, camera.
+void startup();
+// One iteration of the main loop for the scene that currentscene names.
+void frame();
+void titleframe();
+void osframe();
+void endingframe();
+// True while the main loop should go on.
+bool running();
+// Closes the audio device and the window.
+void shutdown();
+
+// Title screen layout for the current WindowSize (text positions and hit boxes).
+struct TitleLayout {
+  int titlex, titley;
+  int storyx, storyy;
+  int multix, multiy;
+  int wipex, wipey;
+  Rectangle storybox;
+  Rectangle wipebox;
+};
+TitleLayout titlelayout();
+
+// Deletes save.xml, rewrites the proxies file with its two template lines and exits with 0.
+[[noreturn]] void wipesave();
+
+// Whether the one-time boot of the first OS frame has run (tests reset it with the rest).
+extern bool booted;
+}  // namespace Game

@@ -1,0 +1,3 @@
+#include "core/Security.h"
+
+std::string sha256_file(const std::string&) { return std::string(); }

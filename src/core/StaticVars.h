@@ -1,0 +1,58 @@
+#pragma once
+// Run-time state of the console, the scenes, the lists and the apps. Every global here is
+// defined once in StaticVars.cpp.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "raylib.h"
+
+// A filled rectangle drawn with the console (framebuffer) or over everything (overlayframebuffer).
+struct PixelRect {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+  Color color;
+};
+
+extern Camera2D cam;
+extern Font font;
+
+extern int32_t currentscene;  // 0 title, 1 operating system, 2 ending
+extern int32_t apprunning;    // 0 shell, 1 text editor, 2 web browser
+extern bool quitting;
+extern bool infected;
+extern bool ismusicplaying;
+extern bool cutscenefinished;
+
+extern std::vector<std::string> stringbuffer;
+extern std::vector<char> linebuffer;
+extern int32_t currentline;
+extern std::vector<PixelRect> framebuffer;
+extern std::vector<PixelRect> overlayframebuffer;
+
+extern std::vector<std::string> ls;
+extern std::vector<Music> musiclist;
+
+namespace browser {
+extern std::vector<std::string> browserbuff;
+extern std::string filename;
+}  // namespace browser
+
+namespace simpleedit {
+extern std::vector<std::string> editorbuff;
+extern std::string filename;
+}  // namespace simpleedit
+
+namespace MediaPlayer {
+extern int32_t currentsongplaying;
+}
+
+namespace CutscenePlayer {
+extern std::vector<Texture> frames;
+extern Texture currentvar;
+extern int i;
+extern bool ended;
+extern Sound gunshot;
+}  // namespace CutscenePlayer

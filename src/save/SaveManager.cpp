@@ -1,0 +1,8 @@
+#include "save/SaveManager.h"
+
+namespace SaveSystem {
+
+void Save() {}
+void Load() {}
+
+}  // namespace SaveSystem

@@ -1,0 +1,71 @@
+#include "shell/Input.h"
+
+#include "apps/Browser.h"
+#include "apps/MediaPlayer.h"
+#include "shell/Commands.h"
+
+namespace Utils {
+
+std::vector<std::string> split(const std::string& text, const std::string& sep) {
+  std::vector<std::string> pieces;
+  if (sep.empty()) {
+    pieces.push_back(text);
+    return pieces;
+  }
+  std::string::size_type start = 0;
+  for (auto hit = text.find(sep); hit != std::string::npos; hit = text.find(sep, start)) {
+    pieces.push_back(text.substr(start, hit - start));
+    start = hit + sep.size();
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+std::string tolowercasestring(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace Utils
+
+namespace Input {
+
+namespace {
+
+bool wholeline(const std::string& folded, const char* word) { return folded == word; }
+
+// Step 8 hands "alist <anything but refresh>" on to the app lookup.
+bool alisttakes(const std::string& line) {
+  const auto words = Utils::split(line, " ");
+  return words.size() < 2 || Utils::tolowercasestring(words[1]) == "refresh";
+}
+
+}  // namespace
+
+bool execcmd(const std::string& line) {
+  if (line.rfind("--", 0) == 0) return true;
+
+  const std::string folded = Utils::tolowercasestring(line);
+  if (wholeline(folded, "ls")) return Commands::list();
+  if (wholeline(folded, "clear")) return Commands::clear();
+  if (wholeline(folded, "exit")) return Commands::exitgame();
+  if (wholeline(folded, "clist")) return Commands::clist();
+  if (wholeline(folded, "debug")) return Commands::toggledebug();
+
+  const std::string first = Utils::tolowercasestring(Utils::split(line, " ")[0]);
+  if (first == "man") return Commands::man(line);
+  if (first == "alist" && alisttakes(line)) return Commands::alist(line);
+  if (first == "ee") return Commands::ee(line);
+  if (first == "browser") return browser::command(line);
+  if (first == "color") return Commands::color(line);
+  if (first == "bcolor") return Commands::bcolor(line);
+  if (first == "del") return Commands::del(line);
+  if (first == "cat") return Commands::cat(line);
+  if (first == "mediaplayer") return MediaPlayer::command(line);
+
+  return Commands::runapp(line);
+}
+
+}  // namespace Input

@@ -1,0 +1,169 @@
+# Shared helpers for the end-to-end tests: a temporary game folder, a private Xvfb display, the
+# real game in a real window, driven with xdotool and checked through files and screenshots.
+# Source it, then call e2e_init NAME.
+set -euo pipefail
+
+BUILD=${KELVORA_BUILD:?KELVORA_BUILD must point at the build folder}
+SOURCE=${KELVORA_SOURCE:?KELVORA_SOURCE must point at the source tree}
+GAMEPID=""
+XVFBPID=""
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${WORK:-}" ]; then
+    echo "--- game stdout" >&2; cat "$WORK/out.log" 2>/dev/null >&2 || true
+    echo "--- game stderr" >&2; tail -n 20 "$WORK/err.log" 2>/dev/null >&2 || true
+  fi
+  exit 1
+}
+
+e2e_cleanup() {
+  [ -n "$GAMEPID" ] && kill "$GAMEPID" 2>/dev/null || true
+  [ -n "$XVFBPID" ] && kill "$XVFBPID" 2>/dev/null || true
+  [ -n "${WORK:-}" ] && rm -rf "$WORK"
+}
+
+# A display number nobody uses, claimed by starting Xvfb on it.
+start_xvfb() {
+  local n
+  for n in $(seq $((100 + RANDOM % 200)) 400); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFBPID=$!
+    for _ in $(seq 50); do
+      if xdpyinfo -display ":$n" >/dev/null 2>&1 || [ -e "/tmp/.X11-unix/X$n" ]; then
+        export DISPLAY=":$n"
+        sleep 0.2
+        return 0
+      fi
+      kill -0 "$XVFBPID" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  fail "could not start Xvfb"
+}
+
+# e2e_init NAME: fresh game folder from the staged binary and assets and the shipped disk.
+e2e_init() {
+  TESTNAME=$1
+  SHOTS="$BUILD/e2e-shots/$TESTNAME"
+  rm -rf "$SHOTS"
+  mkdir -p "$SHOTS"
+  WORK=$(mktemp -d /tmp/kelvora-e2e-XXXXXX)
+  GAME="$WORK/game"
+  mkdir -p "$GAME" "$WORK/home"
+  cp "$BUILD/game/kelvora" "$GAME/"
+  cp -r "$BUILD/game/assets" "$GAME/assets"
+  cp -r "$SOURCE/data/apps" "$GAME/apps"
+  # An ALSA null device, so music streams really play without a sound card.
+  echo 'pcm.!default { type null }' >"$WORK/home/.asoundrc"
+  trap e2e_cleanup EXIT
+  start_xvfb
+}
+
+# launch: starts the game in the game folder and waits for its window.
+launch() {
+  : >"$WORK/out.log"
+  : >"$WORK/err.log"
+  (cd "$GAME" && exec env HOME="$WORK/home" ./kelvora >>"$WORK/out.log" 2>>"$WORK/err.log") &
+  GAMEPID=$!
+  WID=""
+  for _ in $(seq 150); do
+    WID=$(xdotool search --name '^Kelvora$' 2>/dev/null | head -n1 || true)
+    [ -n "$WID" ] && break
+    kill -0 "$GAMEPID" 2>/dev/null || fail "the game exited before its window opened"
+    sleep 0.1
+  done
+  [ -n "$WID" ] || fail "no Kelvora window"
+  xdotool windowfocus --sync "$WID" 2>/dev/null || true
+  sleep 0.5
+}
+
+settle() { sleep "${1:-0.4}"; }
+
+# mouse X Y [click]: moves the pointer inside the window, optionally clicks the left button.
+mouse() {
+  xdotool mousemove --window "$WID" "$1" "$2"
+  settle 0.3
+  if [ "${3:-}" = click ]; then
+    # raylib polls button state once a frame: a press and release inside one frame is lost.
+    xdotool mousedown 1
+    sleep 0.08
+    xdotool mouseup 1
+    settle
+  fi
+}
+
+typetext() { xdotool type --delay 60 "$1"; settle; }
+# key NAME...: presses each key and holds it for a few frames, so raylib sees it go down.
+key() {
+  local k
+  for k in "$@"; do
+    xdotool keydown "$k"
+    sleep 0.08
+    xdotool keyup "$k"
+    sleep 0.08
+  done
+  settle
+}
+# hold NAME SECONDS: keeps a key down (arrow scrolling moves one line per frame while held).
+hold() {
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+  settle
+}
+# command TEXT: types a shell line and presses Return.
+command() { typetext "$1"; key Return; }
+
+# shot NAME: screenshot of the game window into the kept screenshot folder; prints the path.
+shot() {
+  local out="$SHOTS/$1.png"
+  import -window "$WID" "$out" 2>/dev/null || import -window root "$out"
+  echo "$out"
+}
+
+# pixel FILE X Y: "r,g,b" of one pixel.
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+# maxred FILE X Y W H: the largest red value in a region (text drawn there is brighter).
+maxchannel() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -format "%[fx:int(255*maxima.${6:-r}+0.5)]" info:
+}
+
+# textrows FILE COLOR: number of 24-pixel console rows holding any pixel of COLOR ("r,g,b").
+textrows() {
+  local file=$1 color=$2 rows=0 i h
+  h=$(convert "$file" -format '%h' info:)
+  for ((i = 0; i * 24 < h; i++)); do
+    if convert "$file" -crop "800x24+0+$((i * 24))" +repage -fill black +opaque "rgb($color)" \
+        -format '%[fx:maxima.r+maxima.g+maxima.b>0]' info: | grep -q 1; then
+      rows=$((rows + 1))
+    fi
+  done
+  echo "$rows"
+}
+
+# wait_exit SECONDS: waits for the game to end; prints its exit status (or "running").
+wait_exit() {
+  local t
+  for ((t = 0; t < $1 * 10; t++)); do
+    if ! kill -0 "$GAMEPID" 2>/dev/null; then
+      local status=0
+      wait "$GAMEPID" || status=$?
+      GAMEPID=""
+      echo "$status"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo running
+}
+
+# start_story: clicks STORY on the title screen (800 x 600 layout) and lets the OS boot.
+start_story() {
+  mouse 400 270 click
+  settle 0.8
+}

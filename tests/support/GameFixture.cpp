@@ -1,0 +1,127 @@
+#include "GameFixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/Consts.h"
+#include "core/Kelvora.h"
+#include "core/StaticVars.h"
+
+namespace testgame {
+
+void resetgame() {
+  fake::resetall();
+  WindowSize = WindowDims{800, 600};
+  fullscreen = false;
+  textcolor = Color{255, 255, 255, 255};
+  bgcolor = Color{0, 0, 0, 255};
+  debug = false;
+  webprogress = -1;
+  manual.clear();
+  apppaths.clear();
+  cam = Camera2D{};
+  font = Font{};
+  currentscene = 0;
+  apprunning = 0;
+  quitting = false;
+  infected = false;
+  ismusicplaying = false;
+  cutscenefinished = false;
+  stringbuffer.clear();
+  linebuffer.clear();
+  currentline = 0;
+  framebuffer.clear();
+  overlayframebuffer.clear();
+  ls.clear();
+  musiclist.clear();
+  browser::browserbuff.clear();
+  browser::filename.clear();
+  simpleedit::editorbuff.clear();
+  simpleedit::filename.clear();
+  MediaPlayer::currentsongplaying = 0;
+  CutscenePlayer::frames.clear();
+  CutscenePlayer::currentvar = Texture{};
+  CutscenePlayer::i = 0;
+  CutscenePlayer::ended = false;
+  CutscenePlayer::gunshot = Sound{};
+  Game::booted = false;
+}
+
+void frame(const fake::Input& in) {
+  fake::input(in);
+  Game::frame();
+}
+
+void typeline(const std::string& text) {
+  for (char c : text) {
+    fake::Input in;
+    in.type = std::string(1, c);
+    frame(in);
+  }
+  press(KEY_ENTER);
+}
+
+void press(int key) {
+  fake::Input in;
+  in.press = {key};
+  frame(in);
+}
+
+std::string readfile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writefile(const std::filesystem::path& path, const std::string& content) {
+  std::filesystem::create_directories(path.parent_path().empty() ? "." : path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::filesystem::path shippeddisk() { return std::filesystem::path(KELVORA_DATA_DIR) / "apps"; }
+
+}  // namespace testgame
+
+void GameDirTest::SetUp() {
+  testgame::resetgame();
+  previous = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "kelvora-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+  dir = pattern;
+  std::filesystem::create_directories(dir / "apps" / "homedir");
+  std::filesystem::create_directories(dir / "apps" / "websites");
+  std::filesystem::current_path(dir);
+}
+
+void GameDirTest::TearDown() {
+  std::filesystem::current_path(previous);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  testgame::resetgame();
+}
+
+void GameDirTest::installdisk() {
+  std::filesystem::copy(testgame::shippeddisk(), dir / "apps",
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+}
+
+void GameDirTest::startgame() {
+  Game::startup();
+  const Game::TitleLayout l = Game::titlelayout();
+  fake::Input click;
+  click.mousex = static_cast<int>(l.storybox.x) + 5;
+  click.mousey = static_cast<int>(l.storybox.y) + 5;
+  click.click = true;
+  testgame::frame(click);
+}
+
+void GameDirTest::bootgame() {
+  startgame();
+  testgame::frame();
+}

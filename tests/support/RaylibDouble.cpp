@@ -1,0 +1,457 @@
+// Definitions of the raylib functions the game calls, against the real raylib.h. They record
+// what the game asks for and answer from the scripted state in fake::state().
+#include "RaylibDouble.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fake {
+
+namespace {
+
+State& mutablestate() {
+  static State s;
+  return s;
+}
+
+// Widths of raylib's default font glyphs, code points 32 to 255 (from raylib's rtext.c).
+const int defaultglyphwidths[224] = {
+    3, 1, 4, 6, 5, 7, 6, 2, 3, 3, 5, 5, 2, 4, 1, 7, 5, 2, 5, 5, 5, 5, 5, 5, 5, 5, 1, 1, 3, 4, 3, 6,
+    7, 6, 6, 6, 6, 6, 6, 6, 6, 3, 5, 6, 5, 7, 6, 6, 6, 6, 6, 6, 7, 6, 7, 7, 6, 6, 6, 2, 7, 2, 3, 5,
+    2, 5, 5, 5, 5, 5, 4, 5, 5, 1, 2, 5, 2, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 3, 1, 3, 4, 4,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 5, 5, 5, 7, 1, 5, 3, 7, 3, 5, 4, 1, 7, 4, 3, 5, 3, 3, 2, 5, 6, 1, 2, 2, 3, 5, 6, 6, 6, 6,
+    6, 6, 6, 6, 6, 6, 7, 6, 6, 6, 6, 6, 3, 3, 3, 3, 7, 6, 6, 6, 6, 6, 6, 5, 6, 6, 6, 6, 6, 6, 4, 6,
+    5, 5, 5, 5, 5, 5, 9, 5, 5, 5, 5, 5, 2, 2, 3, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5};
+
+int glyphwidth(unsigned char c) {
+  if (c < 32) return defaultglyphwidths['?' - 32];
+  return defaultglyphwidths[c - 32];
+}
+
+// raylib's MeasureTextEx for the default font (base size 10), byte by byte.
+Vector2 measuredefault(const char* text, float size, float spacing) {
+  if (text == nullptr || text[0] == '\0') return Vector2{0, 0};
+  float width = 0, widest = 0, height = size;
+  int bytes = 0, mostbytes = 0;
+  for (const char* p = text; *p; ++p) {
+    bytes++;
+    if (*p != '\n') {
+      width += static_cast<float>(glyphwidth(static_cast<unsigned char>(*p)));
+    } else {
+      if (widest < width) widest = width;
+      bytes = 0;
+      width = 0;
+      height += size + 2;
+    }
+    if (mostbytes < bytes) mostbytes = bytes;
+  }
+  if (widest < width) widest = width;
+  return Vector2{widest * size / 10.0f + static_cast<float>(mostbytes - 1) * spacing, height};
+}
+
+std::string readhead(const char* path, std::size_t n) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(n, '\0');
+  if (!in) return std::string();
+  in.read(&head[0], static_cast<std::streamsize>(n));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return head;
+}
+
+bool regularfile(const char* path) {
+  std::error_code ec;
+  return path != nullptr && std::filesystem::is_regular_file(path, ec);
+}
+
+// An MP3 as the double sees one: an ID3 tag or an MPEG frame sync at the start.
+bool looksmp3(const char* path) {
+  if (!regularfile(path)) return false;
+  const std::string h = readhead(path, 3);
+  if (h.size() < 2) return false;
+  if (h.size() == 3 && h == "ID3") return true;
+  return static_cast<unsigned char>(h[0]) == 0xFF && (static_cast<unsigned char>(h[1]) & 0xE0) == 0xE0;
+}
+
+AudioStream newstream(const char* path, bool valid) {
+  AudioStream s{};
+  if (!valid) return s;
+  State& st = state();
+  const int id = st.nextid++;
+  st.streams[id].path = path;
+  st.streams[id].valid = true;
+  s.buffer = reinterpret_cast<rAudioBuffer*>(static_cast<intptr_t>(id));
+  s.sampleRate = 44100;
+  s.sampleSize = 16;
+  s.channels = 2;
+  return s;
+}
+
+int idof(const AudioStream& s) { return static_cast<int>(reinterpret_cast<intptr_t>(s.buffer)); }
+
+StreamStats* lookup(const AudioStream& s) {
+  const int id = idof(s);
+  if (id == 0) return nullptr;
+  auto it = state().streams.find(id);
+  return it == state().streams.end() ? nullptr : &it->second;
+}
+
+void log(DrawCall call) {
+  State& st = state();
+  call.inmode2d = st.inmode2d;
+  call.camoffsety = st.inmode2d ? st.mode2dcam.offset.y : 0;
+  st.draws.push_back(std::move(call));
+}
+
+}  // namespace
+
+State& state() { return mutablestate(); }
+
+void resetall() { mutablestate() = State(); }
+
+void input(const Input& in) {
+  State& st = state();
+  st.down.clear();
+  st.pressed.clear();
+  st.keyqueue.clear();
+  st.charqueue.clear();
+  for (int k : in.hold) st.down.insert(k);
+  for (int k : in.press) {
+    st.down.insert(k);
+    st.pressed.insert(k);
+    st.keyqueue.push_back(k);
+    if (k == st.exitkey && k != 0) st.closerequested = true;
+  }
+  for (char c : in.type) st.charqueue.push_back(static_cast<unsigned char>(c));
+  for (int c : in.codepoints) st.charqueue.push_back(c);
+  st.mousepressed = in.click;
+  st.mousex = in.mousex;
+  st.mousey = in.mousey;
+}
+
+int streamid(const Music& music) { return idof(music.stream); }
+int streamid(const Sound& sound) { return idof(sound.stream); }
+
+StreamStats& stats(const Music& music) { return state().streams[idof(music.stream)]; }
+StreamStats& stats(const Sound& sound) { return state().streams[idof(sound.stream)]; }
+
+std::vector<DrawCall> calls(DrawCall::Kind kind) {
+  std::vector<DrawCall> out;
+  for (const DrawCall& c : state().draws) {
+    if (c.kind == kind) out.push_back(c);
+  }
+  return out;
+}
+
+int defaultwidth(const std::string& text, int size) { return MeasureText(text.c_str(), size); }
+
+}  // namespace fake
+
+using fake::DrawCall;
+using fake::state;
+
+// ---- window and frame ----
+
+void InitWindow(int width, int height, const char* title) {
+  state().windowopen = true;
+  state().width = width;
+  state().height = height;
+  state().title = title ? title : "";
+  state().time = 0;
+}
+void CloseWindow(void) { state().windowopen = false; }
+bool WindowShouldClose(void) { return state().closerequested; }
+bool IsWindowReady(void) { return state().windowopen; }
+bool IsWindowFullscreen(void) { return state().fullscreen; }
+void ToggleFullscreen(void) {
+  state().fullscreen = !state().fullscreen;
+  state().togglefullscreens++;
+}
+int GetScreenWidth(void) { return state().width; }
+int GetScreenHeight(void) { return state().height; }
+void SetConfigFlags(unsigned int flags) { state().configflags |= flags; }
+void SetExitKey(int key) { state().exitkey = key; }
+void SetTargetFPS(int fps) {
+  state().targetfps = fps;
+  state().targetfpshistory.push_back(fps);
+}
+int GetFPS(void) { return state().targetfps > 0 ? state().targetfps : 60; }
+float GetFrameTime(void) { return 1.0f / static_cast<float>(GetFPS()); }
+double GetTime(void) { return state().time; }
+void SetTraceLogLevel(int) {}
+void HideCursor(void) { state().cursorhidden = true; }
+void ShowCursor(void) { state().cursorhidden = false; }
+bool IsCursorHidden(void) { return state().cursorhidden; }
+void TakeScreenshot(const char* fileName) { state().screenshots.push_back(fileName ? fileName : ""); }
+
+const char* GetWorkingDirectory(void) {
+  static char dir[4096];
+  if (getcwd(dir, sizeof dir) == nullptr) dir[0] = '\0';
+  return dir;
+}
+
+void SetRandomSeed(unsigned int seed) { state().seed = seed; }
+int GetRandomValue(int min, int max) {
+  fake::State& st = state();
+  st.randomcalls++;
+  if (min > max) std::swap(min, max);
+  int value;
+  if (!st.random.empty()) {
+    value = st.random.front();
+    st.random.pop_front();
+  } else {
+    st.seed = st.seed * 1103515245u + 12345u;
+    const long long span = static_cast<long long>(max) - min + 1;
+    value = static_cast<int>(min + static_cast<long long>((st.seed >> 8) % span));
+  }
+  if (value < min) value = min;
+  if (value > max) value = max;
+  return value;
+}
+
+void BeginDrawing(void) {
+  state().indrawing = true;
+  state().draws.clear();
+}
+void EndDrawing(void) {
+  fake::State& st = state();
+  st.indrawing = false;
+  // Like raylib's event poll: edges and queues last one frame.
+  st.pressed.clear();
+  st.keyqueue.clear();
+  st.charqueue.clear();
+  st.mousepressed = false;
+  st.frames++;
+  st.time += 1.0 / (st.targetfps > 0 ? st.targetfps : 60);
+}
+void ClearBackground(Color color) {
+  DrawCall c{};
+  c.kind = DrawCall::Clear;
+  c.color = color;
+  fake::log(c);
+}
+void BeginMode2D(Camera2D camera) {
+  state().inmode2d = true;
+  state().mode2dcam = camera;
+}
+void EndMode2D(void) { state().inmode2d = false; }
+
+// ---- input ----
+
+bool IsKeyPressed(int key) { return state().pressed.count(key) > 0; }
+bool IsKeyDown(int key) { return state().down.count(key) > 0; }
+bool IsKeyReleased(int) { return false; }
+bool IsKeyUp(int key) { return !IsKeyDown(key); }
+int GetKeyPressed(void) {
+  fake::State& st = state();
+  if (st.keyqueue.empty()) return 0;
+  const int k = st.keyqueue.front();
+  st.keyqueue.pop_front();
+  return k;
+}
+int GetCharPressed(void) {
+  fake::State& st = state();
+  if (st.charqueue.empty()) return 0;
+  const int c = st.charqueue.front();
+  st.charqueue.pop_front();
+  return c;
+}
+bool IsMouseButtonPressed(int button) { return button == MOUSE_BUTTON_LEFT && state().mousepressed; }
+int GetMouseX(void) { return state().mousex; }
+int GetMouseY(void) { return state().mousey; }
+Vector2 GetMousePosition(void) {
+  return Vector2{static_cast<float>(state().mousex), static_cast<float>(state().mousey)};
+}
+
+// ---- shapes ----
+
+bool CheckCollisionRecs(Rectangle rec1, Rectangle rec2) {
+  return (rec1.x < (rec2.x + rec2.width) && (rec1.x + rec1.width) > rec2.x) &&
+         (rec1.y < (rec2.y + rec2.height) && (rec1.y + rec1.height) > rec2.y);
+}
+void DrawLine(int startPosX, int startPosY, int endPosX, int endPosY, Color color) {
+  DrawCall c{};
+  c.kind = DrawCall::Line;
+  c.x = static_cast<float>(startPosX);
+  c.y = static_cast<float>(startPosY);
+  c.x2 = static_cast<float>(endPosX);
+  c.y2 = static_cast<float>(endPosY);
+  c.color = color;
+  fake::log(c);
+}
+void DrawRectangle(int posX, int posY, int width, int height, Color color) {
+  DrawCall c{};
+  c.kind = DrawCall::Rect;
+  c.x = static_cast<float>(posX);
+  c.y = static_cast<float>(posY);
+  c.x2 = static_cast<float>(width);
+  c.y2 = static_cast<float>(height);
+  c.color = color;
+  fake::log(c);
+}
+void DrawRectangleRec(Rectangle rec, Color color) {
+  DrawRectangle(static_cast<int>(rec.x), static_cast<int>(rec.y), static_cast<int>(rec.width),
+                static_cast<int>(rec.height), color);
+}
+
+// ---- text ----
+
+Font GetFontDefault(void) {
+  Font f{};
+  f.baseSize = 10;
+  f.glyphCount = 224;
+  f.texture.id = 1;
+  f.texture.width = 128;
+  f.texture.height = 128;
+  return f;
+}
+Font LoadFont(const char* fileName) {
+  if (!fake::regularfile(fileName)) return GetFontDefault();
+  Font f{};
+  f.baseSize = 32;
+  f.glyphCount = 95;
+  f.texture.id = static_cast<unsigned int>(100 + state().nextid++);
+  f.texture.width = 512;
+  f.texture.height = 512;
+  return f;
+}
+bool IsFontValid(Font font) { return font.texture.id != 0; }
+void UnloadFont(Font) {}
+int MeasureText(const char* text, int fontSize) {
+  if (fontSize < 10) fontSize = 10;
+  return static_cast<int>(fake::measuredefault(text, static_cast<float>(fontSize),
+                                               static_cast<float>(fontSize / 10))
+                              .x);
+}
+// Every font measures like the default one here; tests only need the arithmetic to be stable.
+Vector2 MeasureTextEx(Font font, const char* text, float fontSize, float spacing) {
+  if (font.texture.id == 0) return Vector2{0, 0};
+  return fake::measuredefault(text, fontSize, spacing);
+}
+void DrawText(const char* text, int posX, int posY, int fontSize, Color color) {
+  DrawCall c{};
+  c.kind = DrawCall::Text;
+  c.text = text ? text : "";
+  c.x = static_cast<float>(posX);
+  c.y = static_cast<float>(posY);
+  c.size = static_cast<float>(fontSize);
+  c.spacing = static_cast<float>((fontSize < 10 ? 10 : fontSize) / 10);
+  c.color = color;
+  c.fontid = 0;
+  fake::log(c);
+}
+void DrawTextEx(Font font, const char* text, Vector2 position, float fontSize, float spacing,
+                Color tint) {
+  DrawTextPro(font, text, position, Vector2{0, 0}, 0, fontSize, spacing, tint);
+}
+void DrawTextPro(Font font, const char* text, Vector2 position, Vector2 origin, float, float fontSize,
+                 float spacing, Color tint) {
+  DrawCall c{};
+  c.kind = DrawCall::TextPro;
+  c.text = text ? text : "";
+  c.x = position.x - origin.x;
+  c.y = position.y - origin.y;
+  c.size = fontSize;
+  c.spacing = spacing;
+  c.color = tint;
+  c.fontid = font.texture.id;
+  fake::log(c);
+}
+
+// ---- textures ----
+
+Texture2D LoadTexture(const char* fileName) {
+  Texture2D t{};
+  if (!fake::regularfile(fileName)) return t;
+  const std::string h = fake::readhead(fileName, 24);
+  if (h.size() < 24 || h.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return t;
+  auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(h[at]) << 24) | (static_cast<unsigned char>(h[at + 1]) << 16) |
+           (static_cast<unsigned char>(h[at + 2]) << 8) | static_cast<unsigned char>(h[at + 3]);
+  };
+  t.id = static_cast<unsigned int>(1000 + state().nextid++);
+  t.width = be32(16);
+  t.height = be32(20);
+  t.mipmaps = 1;
+  t.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+  state().loadedtextures.push_back(std::filesystem::path(fileName).filename().string());
+  return t;
+}
+bool IsTextureValid(Texture2D texture) { return texture.id != 0; }
+void UnloadTexture(Texture2D) {}
+void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2, float, Color tint) {
+  DrawCall c{};
+  c.kind = DrawCall::TexturePro;
+  c.textureid = texture.id;
+  c.source = source;
+  c.dest = dest;
+  c.color = tint;
+  fake::log(c);
+}
+
+// ---- audio ----
+
+void InitAudioDevice(void) { state().audioopen = true; }
+void CloseAudioDevice(void) { state().audioopen = false; }
+bool IsAudioDeviceReady(void) { return state().audioopen && state().audioready; }
+
+Sound LoadSound(const char* fileName) {
+  Sound s{};
+  const bool ok = fake::looksmp3(fileName);
+  s.stream = fake::newstream(fileName, ok);
+  s.frameCount = ok ? 44100u : 0u;
+  return s;
+}
+bool IsSoundValid(Sound sound) { return sound.frameCount > 0 && sound.stream.buffer != nullptr; }
+void PlaySound(Sound sound) {
+  if (fake::StreamStats* s = fake::lookup(sound.stream)) s->plays++;
+}
+void UnloadSound(Sound) {}
+
+Music LoadMusicStream(const char* fileName) {
+  Music m{};
+  const bool ok = fake::looksmp3(fileName);
+  m.stream = fake::newstream(fileName, ok);
+  if (ok) {
+    m.frameCount = 44100u * 30u;
+    m.looping = true;
+    m.ctxType = 1;
+    m.ctxData = m.stream.buffer;
+  }
+  return m;
+}
+bool IsMusicValid(Music music) {
+  return music.ctxData != nullptr && music.frameCount > 0 && music.stream.sampleRate > 0 &&
+         music.stream.sampleSize > 0 && music.stream.channels > 0;
+}
+void UnloadMusicStream(Music music) {
+  if (fake::StreamStats* s = fake::lookup(music.stream)) {
+    s->unloads++;
+    s->playing = false;
+  }
+}
+void PlayMusicStream(Music music) {
+  if (fake::StreamStats* s = fake::lookup(music.stream)) {
+    s->plays++;
+    s->playing = true;
+  }
+}
+bool IsMusicStreamPlaying(Music music) {
+  const fake::StreamStats* s = fake::lookup(music.stream);
+  return s != nullptr && s->playing;
+}
+void UpdateMusicStream(Music music) {
+  if (fake::StreamStats* s = fake::lookup(music.stream)) s->updates++;
+}
+void StopMusicStream(Music music) {
+  if (fake::StreamStats* s = fake::lookup(music.stream)) {
+    s->stops++;
+    s->playing = false;
+  }
+}
+void SetMusicVolume(Music, float) {}

@@ -1,0 +1,103 @@
+#pragma once
+// The raylib test double: every raylib function the game calls, with scripted input per frame,
+// a clock, and a log of what was drawn. Link it instead of raylib.
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "raylib.h"
+
+namespace fake {
+
+struct DrawCall {
+  enum Kind { Clear, Text, TextPro, Line, Rect, TexturePro };
+  Kind kind;
+  std::string text;  // Text / TextPro
+  float x = 0, y = 0;  // position, line start, rectangle corner
+  float x2 = 0, y2 = 0;  // line end, or rectangle width and height
+  float size = 0, spacing = 0;
+  Color color{};
+  unsigned int fontid = 0;  // texture id of the font (0 = default font for DrawText)
+  unsigned int textureid = 0;
+  Rectangle source{}, dest{};
+  bool inmode2d = false;
+  float camoffsety = 0;  // cam offset in force for this draw (inside 2D mode)
+};
+
+struct StreamStats {
+  std::string path;
+  bool valid = false;
+  bool playing = false;
+  int plays = 0, stops = 0, updates = 0, unloads = 0;
+};
+
+// Input of one frame: keys going down, keys held, typed characters and the mouse.
+struct Input {
+  std::vector<int> press;  // go down this frame (key-pressed edge, key queue, held)
+  std::vector<int> hold;   // held down (already down before this frame)
+  std::string type;        // typed characters, one code point per byte
+  std::vector<int> codepoints;  // further typed code points, after `type`
+  bool click = false;      // left mouse button goes down this frame
+  int mousex = -100, mousey = -100;
+};
+
+struct State {
+  // window
+  bool windowopen = false;
+  bool fullscreen = false;
+  int togglefullscreens = 0;
+  int width = 0, height = 0;
+  std::string title;
+  unsigned int configflags = 0;
+  int exitkey = KEY_ESCAPE;
+  int targetfps = 0;
+  std::vector<int> targetfpshistory;
+  bool cursorhidden = false;
+  bool closerequested = false;
+  double time = 0;
+  long frames = 0;
+  bool audioopen = false;
+  bool audioready = true;  // what IsAudioDeviceReady reports once the device is open
+
+  // input of the current frame
+  std::set<int> down, pressed;
+  std::deque<int> keyqueue, charqueue;
+  bool mousepressed = false;
+  int mousex = -100, mousey = -100;
+
+  // drawing: the log of the frame in progress, or of the last one when none is
+  bool indrawing = false;
+  bool inmode2d = false;
+  Camera2D mode2dcam{};
+  std::vector<DrawCall> draws;
+
+  // randomness: scripted values first, then a fixed sequence
+  std::deque<int> random;
+  int randomcalls = 0;
+  unsigned int seed = 1;
+
+  // audio
+  std::map<int, StreamStats> streams;  // music streams and sounds by id
+  int nextid = 1;
+  std::vector<std::string> loadedtextures;
+  std::vector<std::string> screenshots;
+};
+
+State& state();
+// Everything back to how raylib starts, before InitWindow.
+void resetall();
+// The input of the next frame; keys held before and not listed in hold are released.
+void input(const Input& in);
+// The id the double gave a stream or sound, 0 for one that failed to load.
+int streamid(const Music& music);
+int streamid(const Sound& sound);
+StreamStats& stats(const Music& music);
+StreamStats& stats(const Sound& sound);
+// Draw calls of one kind from the current log.
+std::vector<DrawCall> calls(DrawCall::Kind kind);
+// Width of text as raylib's default font measures it.
+int defaultwidth(const std::string& text, int size);
+
+}  // namespace fake

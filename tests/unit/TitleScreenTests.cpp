@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "GameFixture.h"
+#include "core/Consts.h"
+#include "core/Kelvora.h"
+#include "core/StaticVars.h"
+
+namespace {
+
+using fake::DrawCall;
+
+class TitleScreen : public GameDirTest {
+ protected:
+  void SetUp() override {
+    GameDirTest::SetUp();
+    Game::startup();
+  }
+  // Draw call of one title text in the last frame.
+  DrawCall text(const std::string& t) {
+    for (const DrawCall& c : fake::calls(DrawCall::Text)) {
+      if (c.text == t) return c;
+    }
+    ADD_FAILURE() << "no text " << t;
+    return DrawCall{};
+  }
+  static fake::Input at(float x, float y, bool click = false) {
+    fake::Input in;
+    in.mousex = static_cast<int>(x);
+    in.mousey = static_cast<int>(y);
+    in.click = click;
+    return in;
+  }
+};
+
+bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+TEST_F(TitleScreen, PositionsAndHitBoxesAtEveryWindowSize) {
+  struct Size {
+    int w, h;
+  };
+  for (Size s : {Size{800, 600}, Size{1023, 767}, Size{641, 479}}) {
+    WindowSize = WindowDims{s.w, s.h};
+    testgame::frame(at(-100, -100));
+    const int story = fake::defaultwidth("STORY", 72);
+    const int wipe = fake::defaultwidth("WIPE SAVE FILE", 72);
+    const std::string multi = "MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]";
+
+    EXPECT_EQ(text("KELVORA\nDEMO").x, s.w / 2 - fake::defaultwidth("KELVORA", 72) / 2);
+    EXPECT_EQ(text("KELVORA\nDEMO").y, s.h / 8);
+    EXPECT_EQ(text("STORY").x, s.w / 2 - story / 2);
+    EXPECT_EQ(text("STORY").y, static_cast<int>(s.h / 2.5));
+    EXPECT_EQ(text(multi).x, s.w / 2 - fake::defaultwidth(multi, 48) / 2);
+    EXPECT_EQ(text(multi).y, s.h / 2);
+    EXPECT_EQ(text(multi).size, 48);
+    EXPECT_TRUE(same(text(multi).color, DARKGRAY));
+    EXPECT_EQ(text("WIPE SAVE FILE").y, static_cast<int>(s.h / 1.5));
+
+    const Game::TitleLayout l = Game::titlelayout();
+    EXPECT_FLOAT_EQ(l.storybox.x, static_cast<float>(s.w / 2.0 - story / 2.0));
+    EXPECT_FLOAT_EQ(l.storybox.y, static_cast<float>(s.h / 2.5));
+    EXPECT_FLOAT_EQ(l.storybox.width, static_cast<float>(story));
+    EXPECT_FLOAT_EQ(l.storybox.height, 72);
+    EXPECT_FLOAT_EQ(l.wipebox.x, static_cast<float>(s.w / 2.0 - wipe / 2.0));
+    EXPECT_FLOAT_EQ(l.wipebox.y, static_cast<float>(s.h / 1.5));
+    EXPECT_FLOAT_EQ(l.wipebox.width, static_cast<float>(wipe));
+  }
+}
+
+TEST_F(TitleScreen, DefaultTopsAndDrawOrderWithLateClear) {
+  testgame::frame(at(-100, -100));
+  EXPECT_EQ(text("KELVORA\nDEMO").y, 75);
+  EXPECT_EQ(text("STORY").y, 240);
+  EXPECT_EQ(text("MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]").y, 300);
+  EXPECT_EQ(text("WIPE SAVE FILE").y, 400);
+  const auto& draws = fake::state().draws;
+  ASSERT_EQ(draws.size(), 5u);
+  EXPECT_EQ(draws[0].text, "KELVORA\nDEMO");
+  EXPECT_EQ(draws[1].text, "STORY");
+  EXPECT_EQ(draws[3].text, "WIPE SAVE FILE");
+  EXPECT_EQ(draws[4].kind, DrawCall::Clear);
+  EXPECT_TRUE(same(draws[4].color, BLACK));
+}
+
+TEST_F(TitleScreen, HoverHighlightsOnlyTheEntryUnderTheMouse) {
+  const Game::TitleLayout l = Game::titlelayout();
+  struct Case {
+    const char* name;
+    float x, y;
+    bool story, wipe;
+  };
+  const Case cases[] = {
+      {"nowhere", 5, 5, false, false},
+      {"story middle", l.storybox.x + 10, l.storybox.y + 10, true, false},
+      // The 4 x 4 mouse box reaches an entry from just left of and above it.
+      {"story 3px left", std::floor(l.storybox.x) - 3, l.storybox.y + 10, true, false},
+      {"story 3px above", l.storybox.x + 10, std::floor(l.storybox.y) - 3, true, false},
+      {"story 5px left", std::floor(l.storybox.x) - 5, l.storybox.y + 10, false, false},
+      {"story 4px above", l.storybox.x + 10, std::floor(l.storybox.y) - 4, false, false},
+      {"story right edge", std::ceil(l.storybox.x + l.storybox.width), l.storybox.y + 10, false, false},
+      {"wipe", l.wipebox.x + 10, l.wipebox.y + 70, false, true},
+      {"multiplayer label", 400, 330, false, false},
+  };
+  for (const Case& c : cases) {
+    testgame::frame(at(c.x, c.y));
+    EXPECT_TRUE(same(text("STORY").color, c.story ? WHITE : GRAY)) << c.name;
+    EXPECT_TRUE(same(text("WIPE SAVE FILE").color, c.wipe ? WHITE : GRAY)) << c.name;
+    EXPECT_EQ(currentscene, 0) << c.name;
+  }
+}
+
+TEST_F(TitleScreen, ClickOnStoryEntersTheOperatingSystemAndNeverComesBack) {
+  testgame::frame(at(5, 5, true));
+  EXPECT_EQ(currentscene, 0) << "a click outside both entries does nothing";
+  const Game::TitleLayout l = Game::titlelayout();
+  testgame::frame(at(l.storybox.x + 1, l.storybox.y + 1, true));
+  EXPECT_EQ(currentscene, 1);
+  EXPECT_FALSE(fake::state().cursorhidden) << "the pointer hides on the next frame";
+
+  testgame::frame();
+  EXPECT_TRUE(fake::state().cursorhidden);
+  for (int i = 0; i < 5; ++i) testgame::frame(at(l.storybox.x + 1, l.storybox.y + 1, true));
+  EXPECT_EQ(currentscene, 1);
+  ASSERT_FALSE(fake::state().draws.empty());
+  EXPECT_EQ(fake::state().draws[0].kind, DrawCall::Clear);
+  EXPECT_TRUE(same(fake::state().draws[0].color, bgcolor));
+}
+
+TEST_F(TitleScreen, StartupOpensTheWindowAsConfigured) {
+  const fake::State& s = fake::state();
+  EXPECT_EQ(s.width, 800);
+  EXPECT_EQ(s.height, 600);
+  EXPECT_EQ(s.title, "Kelvora");
+  EXPECT_TRUE(s.audioopen);
+  EXPECT_EQ(s.exitkey, 0);
+  EXPECT_EQ(s.targetfps, 60);
+  EXPECT_TRUE(s.configflags & FLAG_MSAA_4X_HINT);
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_EQ(cam.zoom, 1);
+  EXPECT_EQ(cam.offset.y, 0);
+  EXPECT_TRUE(Game::running());
+  quitting = true;
+  EXPECT_FALSE(Game::running());
+}
+
+TEST_F(TitleScreen, EscapeNeverClosesTheWindowBeforeTheCredits) {
+  fake::Input esc;
+  esc.press = {KEY_ESCAPE};
+  testgame::frame(esc);
+  EXPECT_TRUE(Game::running());
+}
+
+TEST_F(TitleScreen, WipeDeletesSaveRewritesProxiesAndExitsZero) {
+  testgame::writefile("save.xml", "<SaveData/>");
+  testgame::writefile(home() / "proxies.host", "qaze\n");
+  testgame::writefile(home() / "notes.txt", "keep me\n");
+  const Game::TitleLayout l = Game::titlelayout();
+  EXPECT_EXIT(testgame::frame(at(l.wipebox.x + 2, l.wipebox.y + 2, true)),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(std::filesystem::exists("save.xml"));
+  EXPECT_EQ(testgame::readfile(home() / "proxies.host"),
+            "--this is an proxies file some websites require an proxy to access\n"
+            "put proxies here--\n");
+  EXPECT_EQ(testgame::readfile(home() / "notes.txt"), "keep me\n");
+}
+
+}  // namespace
