@@ -1,7 +1,57 @@
 #include "console/LineInput.h"
 
+#include <exception>
+#include <string>
+
+#include "console/Console.h"
+#include "core/StaticVars.h"
+#include "shell/Input.h"
+
 namespace Input {
 
-void inputhandling() {}
+namespace {
+
+void printhelp() {
+  Utils::PrintScreen({"Unknown command use clist to list commands\n", "or\n",
+                      "use alist to list installed apps\n",
+                      "if your app should be installed but it isnt then run 'alist refresh'\n",
+                      "or an error accured\n"});
+}
+
+void submit() {
+  const std::string line(linebuffer.begin(), linebuffer.end());
+  linebuffer.clear();
+  stringbuffer.push_back(line);
+  // The echo row counts like every row printing completes, so the typing row stays in view.
+  currentline++;
+  bool handled = false;
+  try {
+    handled = Input::execcmd(line);
+  } catch (const std::exception& e) {
+    // A command's error must never end the game: show it like cat does, then the help.
+    Utils::PrintScreen({"exception " + std::string(e.what()) + "\n"});
+  }
+  if (!handled) printhelp();
+  linebuffer.clear();
+}
+
+}  // namespace
+
+void inputhandling() {
+  if (infected) return;
+  if (IsKeyPressed(KEY_ENTER)) {
+    if (linebuffer.empty()) {
+      stringbuffer.emplace_back();
+      currentline++;
+    } else {
+      submit();
+    }
+  } else if (IsKeyPressed(KEY_BACKSPACE)) {
+    if (!linebuffer.empty()) linebuffer.pop_back();
+  } else {
+    const int codepoint = GetCharPressed();
+    if (codepoint > 0) linebuffer.push_back(static_cast<char>(codepoint & 0xFF));
+  }
+}
 
 }  // namespace Input
