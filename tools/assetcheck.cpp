@@ -72,7 +72,8 @@ bool pngsignature(const fs::path& p) {
 
 void frames(const fs::path& dir) {
   const std::vector<fs::path> pngs = files(dir, ".png");
-  check(pngs.size() >= 24 && pngs.size() <= 48, "24 to 48 cutscene frames, found " + std::to_string(pngs.size()));
+  check(pngs.size() >= 24 && pngs.size() <= 48,
+        "24 to 48 cutscene frames, found " + std::to_string(pngs.size()));
   int width = -1, height = -1;
   for (size_t i = 0; i < pngs.size(); ++i) {
     // The game plays frames in byte order of their names: that order must be the drawn order.

@@ -52,28 +52,28 @@ void text(Image& img, const char* s, int x, int y, Color ink) {
 
 // What the scene looks like at one moment, as a handful of levels between 0 and 1.
 struct Moment {
-  double glow;       // monitor light
-  int lines;         // screen lines shown
-  double doorgap;    // 0 closed, 1 wide open
-  double figure;     // 0 nobody, 1 standing in the doorway
-  double flash;      // 0 none, 1 white
+  double glow;     // monitor light
+  int lines;       // screen lines shown
+  double doorgap;  // 0 closed, 1 wide open
+  double figure;   // 0 nobody, 1 standing in the doorway
+  double flash;    // 0 none, 1 white
 };
 
 Moment at(int f, int n) {
   // Phases as fractions of the whole, so any frame count in range tells the same story.
   const double p = static_cast<double>(f) / (n - 1);
   Moment m{1.0, 0, 0.0, 0.0, 0.0};
-  m.lines = std::min(6, static_cast<int>(p / 0.05));
+  m.lines = std::min(6, static_cast<int>(p / 0.06));
   const double flicker = (f % 5 == 3) ? 0.85 : 1.0;
-  if (p < 0.35) {
+  if (p < 0.42) {
     m.glow = flicker;
-  } else if (p < 0.55) {
-    m.glow = flicker * (1.0 - (p - 0.35) / 0.2);
+  } else if (p < 0.58) {
+    m.glow = flicker * (1.0 - (p - 0.42) / 0.16);
   } else {
     m.glow = 0.0;
   }
-  if (p >= 0.5 && p < 0.92) m.doorgap = std::min(1.0, (p - 0.5) / 0.22);
-  if (p >= 0.72 && p < 0.92) m.figure = std::min(1.0, (p - 0.72) / 0.1);
+  if (p >= 0.55 && p < 0.92) m.doorgap = std::min(1.0, (p - 0.55) / 0.2);
+  if (p >= 0.74 && p < 0.92) m.figure = std::min(1.0, (p - 0.74) / 0.1);
   if (p >= 0.96) m.flash = (f == n - 1) ? 0.8 : 1.0;
   return m;
 }
@@ -89,8 +89,8 @@ void light(Image& img, const Moment& m) {
       const double s = m.glow * 0.55 * std::exp(-a / 70.0);
       const double b = std::hypot((x - dx) * 0.6, y - dy);
       const double d = m.doorgap * 0.35 * std::exp(-b / 60.0) * (1.0 - 0.5 * m.figure);
-      px[y * W + x] = Color{chan(6 + 120 * s + 230 * d), chan(8 + 170 * s + 200 * d),
-                            chan(14 + 230 * s + 140 * d), 255};
+      px[y * W + x] =
+          Color{chan(6 + 120 * s + 230 * d), chan(8 + 170 * s + 200 * d), chan(14 + 230 * s + 140 * d), 255};
     }
   }
 }
@@ -108,8 +108,8 @@ void room(Image& img, const Moment& m) {
   ImageDrawCircle(&img, 160, 196, 34, Color{4, 5, 9, 255});
   ImageDrawRectangle(&img, 128, 196, 64, 44, Color{4, 5, 9, 255});
 
-  const char* words[6] = {"kelvora", "link accepted", "unit vx-2 found", "address logged", "stay where",
-                          "you are."};
+  const char* words[6] = {"kelvora",        "link accepted", "unit vx-2 found",
+                          "address logged", "stay where",    "you are."};
   const Color ink = shade(Color{10, 30, 45, 255}, 0.3 + 0.7 * m.glow);
   for (int i = 0; i < m.lines && m.glow > 0.2; ++i) {
     text(img, words[i], static_cast<int>(screen.x) + 6, static_cast<int>(screen.y) + 6 + i * 12, ink);

@@ -48,7 +48,7 @@ double midi(int note) {
 
 // Renders len + fade seconds and folds the overrun back over the start, so the stream loops
 // without a click where it wraps around.
-Track loop(double len, double fade, const std::function<double(double, Rng&)>& sample, uint32_t seed) {
+Track loop(double len, double fade, uint32_t seed, const std::function<double(double, Rng&)>& sample) {
   const size_t n = static_cast<size_t>(len * rate);
   const size_t x = static_cast<size_t>(fade * rate);
   Rng rng(seed);
@@ -103,18 +103,20 @@ bool writewav(const std::string& path, const Track& t) {
 // Low, slow and wide: detuned sines around A1 that breathe against a band of wind.
 Track drone() {
   const double len = 60.0;
-  struct Partial { double f, amp, lfo; };
-  const Partial parts[] = {{55.0, 1.0, 1.0 / 15}, {55.4, 0.7, 1.0 / 20}, {82.4, 0.5, 1.0 / 12},
+  struct Partial {
+    double f, amp, lfo;
+  };
+  const Partial parts[] = {{55.0, 1.0, 1.0 / 15},   {55.4, 0.7, 1.0 / 20},  {82.4, 0.5, 1.0 / 12},
                            {110.9, 0.35, 1.0 / 30}, {164.2, 0.2, 1.0 / 10}, {233.1, 0.08, 1.0 / 6}};
   Lowpass wind(300.0), wind2(300.0);
-  return loop(len, 4.0, [&](double t, Rng& rng) {
+  return loop(len, 4.0, 11, [&](double t, Rng& rng) {
     double v = 0.0;
     for (const Partial& p : parts) {
       v += p.amp * std::sin(tau * p.f * t) * (0.6 + 0.4 * std::sin(tau * p.lfo * t));
     }
     const double air = wind2(wind(rng.noise()));
     return 0.25 * v + 1.2 * air * (0.5 + 0.5 * std::sin(tau * t / 20.0));
-  }, 11);
+  });
 }
 
 // A slow, patient minor arpeggio with a soft echo: the quiet hours at the desk.
@@ -149,13 +151,13 @@ Track arpeggio() {
   std::vector<float> d(static_cast<size_t>((len + fade) * rate) + 1);
   for (size_t i = 0; i < d.size(); ++i) d[i] = static_cast<float>(dry(static_cast<double>(i) / rate));
   const size_t delay = static_cast<size_t>(echo * rate);
-  return loop(len, fade, [&](double t, Rng&) {
+  return loop(len, fade, 23, [&](double t, Rng&) {
     const size_t i = std::min(d.size() - 1, static_cast<size_t>(std::lround(t * rate)));
     double v = d[i];
     double gain = 0.45;
     for (size_t tap = 1; tap <= 3 && i >= tap * delay; ++tap, gain *= 0.45) v += gain * d[i - tap * delay];
     return v;
-  }, 23);
+  });
 }
 
 // A cartridge that has seen better days: pulse lead, triangle bass, noise hats, and a playback
@@ -186,22 +188,23 @@ Track chiptune() {
     const double bp = std::fmod(bf * (dt + (k % 2) * six), 1.0);
     v += 0.45 * (4.0 * std::fabs(bp - 0.5) - 1.0);
     if (k % 4 == 2) v += 0.2 * rng.noise() * std::exp(-dt / 0.02);
-    if (k % 8 == 0) v += 0.5 * std::sin(tau * (60.0 + 200.0 * std::exp(-dt / 0.01)) * dt) * std::exp(-dt / 0.08);
+    if (k % 8 == 0)
+      v += 0.5 * std::sin(tau * (60.0 + 200.0 * std::exp(-dt / 0.01)) * dt) * std::exp(-dt / 0.08);
     return v;
   };
   double held = 0.0;
   int hold = 0;
-  return loop(len, 0.05, [&](double t, Rng& rng) {
+  return loop(len, 0.05, 31, [&](double t, Rng& rng) {
     int k = static_cast<int>(t / six);
     double dt = t - k * six;
     const int m = mode[k % steps];
     if (m == 2) return 0.0;
     if (m == 1) k = std::max(0, k - 1);
     double v = voice(k, dt, rng);
-    v = std::round(v * 12.0) / 12.0;        // crushed to a handful of levels
-    if (hold++ % 3 == 0) held = v;          // and to a third of the sample rate
+    v = std::round(v * 12.0) / 12.0;  // crushed to a handful of levels
+    if (hold++ % 3 == 0) held = v;    // and to a third of the sample rate
     return held;
-  }, 31);
+  });
 }
 
 // A numbers relay heard through static: an interval tune, then the count, then the band again.
@@ -210,7 +213,7 @@ Track relay() {
   const int tune[5] = {76, 72, 74, 67, 69};
   const int count[5] = {4, 0, 6, 1, 7};
   Lowpass hiss(2500.0), crackle(900.0);
-  return loop(len, 1.5, [&](double t, Rng& rng) {
+  return loop(len, 1.5, 41, [&](double t, Rng& rng) {
     double v = 0.35 * hiss(rng.noise()) * (0.7 + 0.3 * std::sin(tau * 0.37 * t) * std::sin(tau * 0.11 * t));
     if (rng.uniform() < 0.0004) v += 0.25 * rng.noise();
     v += 0.1 * crackle(rng.noise());
@@ -238,7 +241,7 @@ Track relay() {
       }
     }
     return v;
-  }, 41);
+  });
 }
 
 // Heard from another room: a sharp crack, a low body and a short, dry tail.
@@ -269,9 +272,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  struct Job { const char* name; Track (*make)(); float peak; };
-  const Job jobs[] = {{"lowband", drone, 0.6f},   {"mothlight", arpeggio, 0.6f},
-                      {"cartridge", chiptune, 0.55f}, {"relay", relay, 0.6f},
+  struct Job {
+    const char* name;
+    Track (*make)();
+    float peak;
+  };
+  const Job jobs[] = {{"lowband", drone, 0.6f},
+                      {"mothlight", arpeggio, 0.6f},
+                      {"cartridge", chiptune, 0.55f},
+                      {"relay", relay, 0.6f},
                       {"gunshot", gunshot, 0.95f}};
   for (const Job& job : jobs) {
     Track t = job.make();

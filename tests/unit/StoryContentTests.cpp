@@ -26,8 +26,8 @@ struct Site {
 
 // The story's path, in the order progress opens it.
 const Site path[] = {
-    {"greywire.net", ""},      {"mothlight.org", ""},
-    {"deadletter.net", "qaze"}, {"nullharbor.org", "relay40617kbnvqze"},
+    {"greywire.net", ""},          {"mothlight.org", ""},
+    {"deadletter.net", "qaze"},    {"nullharbor.org", "relay40617kbnvqze"},
     {"quietroom.net", "tqelvrom"}, {"kelvora.onion", "zopkefnartcubyleg"},
 };
 
@@ -100,7 +100,8 @@ std::vector<std::string> formfaults(const fs::path& file, size_t width) {
   int n = 0;
   for (const std::string& l : lines(text)) {
     ++n;
-    if (width && l.size() > width) faults.push_back("line " + std::to_string(n) + " is " + std::to_string(l.size()) + " wide");
+    if (width && l.size() > width)
+      faults.push_back("line " + std::to_string(n) + " is " + std::to_string(l.size()) + " wide");
   }
   return faults;
 }
@@ -190,8 +191,9 @@ TEST(StoryContent, ScriptsUseOnlyKnownCommands) {
   EXPECT_GE(lua, 1u);
   EXPECT_GE(fexe, 1u);
 
-  const std::set<std::string> commands = {"exit", "clear", "clist",   "alist", "man", "debug", "color", "bcolor",
-                                          "ls",   "cat",   "del",     "ee",    "browser", "mediaplayer"};
+  const std::set<std::string> commands = {"exit",  "clear", "clist",   "alist",      "man",
+                                          "debug", "color", "bcolor",  "ls",         "cat",
+                                          "del",   "ee",    "browser", "mediaplayer"};
   bool chained = false;
   for (const fs::path& s : scripts) {
     for (const std::string& l : lines(testgame::readfile(s))) {
