@@ -47,9 +47,15 @@ void droplist() {
   musiclist.clear();
 }
 
+void stopifplaying() {
+  if (currentplayable() && IsMusicStreamPlaying(musiclist[static_cast<std::size_t>(currentsongplaying)])) {
+    StopMusic();
+  }
+}
+
 bool play() {
   // The old song is no longer fed from here on; left running it would loop a stale buffer.
-  StopMusic();
+  stopifplaying();
   const int drawn = drawsong();
   if (drawn < 0) {
     ismusicplaying = false;
