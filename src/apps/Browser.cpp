@@ -28,9 +28,9 @@ enum class Rule {
 
 struct Site {
   const char* name;
-  const char* code;   // empty when none is needed
-  int window;         // highest progress at which the page still opens
-  int progress;       // progress once the page is reached
+  const char* code;  // empty when none is needed
+  int window;        // highest progress at which the page still opens
+  int progress;      // progress once the page is reached
   Rule rule;
 };
 

@@ -19,7 +19,9 @@ namespace {
 
 const char* const musicfolder = "./assets/music/";
 
-bool playable(std::size_t index) { return index < musiclist.size() && IsMusicValid(musiclist[index]); }
+bool playable(std::size_t index) {
+  return index < musiclist.size() && IsMusicValid(musiclist[index]);
+}
 
 bool currentplayable() {
   return currentsongplaying >= 0 && playable(static_cast<std::size_t>(currentsongplaying));
@@ -30,7 +32,8 @@ bool currentplayable() {
 int drawsong() {
   std::vector<int> others;
   for (std::size_t n = 0; n < musiclist.size(); ++n) {
-    if (static_cast<int>(n) != currentsongplaying && playable(n)) others.push_back(static_cast<int>(n));
+    if (static_cast<int>(n) != currentsongplaying && playable(n))
+      others.push_back(static_cast<int>(n));
   }
   if (others.empty()) return currentplayable() ? currentsongplaying : -1;
   if (others.size() == 1) return others.front();
@@ -48,7 +51,8 @@ void droplist() {
 }
 
 void stopifplaying() {
-  if (currentplayable() && IsMusicStreamPlaying(musiclist[static_cast<std::size_t>(currentsongplaying)])) {
+  if (currentplayable() &&
+      IsMusicStreamPlaying(musiclist[static_cast<std::size_t>(currentsongplaying)])) {
     StopMusic();
   }
 }

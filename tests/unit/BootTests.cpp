@@ -52,7 +52,8 @@ TEST_F(Boot, SystemFileDecidesBannerOrInfection) {
     const char* what;
     State state;
   };
-  for (const Case c : {Case{"intact", Intact}, Case{"changed", Changed}, Case{"missing", Missing}}) {
+  for (const Case c :
+       {Case{"intact", Intact}, Case{"changed", Changed}, Case{"missing", Missing}}) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();

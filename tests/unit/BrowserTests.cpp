@@ -26,13 +26,16 @@ class Browser : public GameDirTest {
     GameDirTest::SetUp();
     for (const char* site : {"deadletter.net", "nullharbor.org", "quietroom.net", "greywire.net",
                              "mothlight.org", "kelvora.onion"}) {
-      testgame::writefile(dir / "apps" / "websites" / site, std::string("page of ") + site + "\nend\n");
+      testgame::writefile(dir / "apps" / "websites" / site,
+                          std::string("page of ") + site + "\nend\n");
     }
     proxies(allcodes);
     currentscene = 1;
     Game::booted = true;  // frames here run the shell, not the boot
   }
-  void proxies(const std::string& content) { testgame::writefile(home() / "proxies.host", content); }
+  void proxies(const std::string& content) {
+    testgame::writefile(home() / "proxies.host", content);
+  }
   // The console as the shell left it before the command.
   static void shellstate(int progress) {
     webprogress = progress;
@@ -102,8 +105,7 @@ TEST_F(Browser, ProgressTableInStoryOrderAndOutOfOrder) {
         const std::string page = testgame::readfile(dir / "apps" / "websites" / c.site);
         std::string shown;
         for (const std::string& l : browser::browserbuff) shown += l;
-        EXPECT_EQ(shown, page)
-            << "the page named as typed";
+        EXPECT_EQ(shown, page) << "the page named as typed";
         EXPECT_EQ(stringbuffer, std::vector<std::string>{"earlier"}) << "console not cleared";
         break;
       }
@@ -133,7 +135,8 @@ TEST_F(Browser, ProgressTableInStoryOrderAndOutOfOrder) {
 }
 
 TEST_F(Browser, CodesAreNeededAndReadAfresh) {
-  proxies("--this is an proxies file some websites require an proxy to access\nput proxies here--\n");
+  proxies(
+      "--this is an proxies file some websites require an proxy to access\nput proxies here--\n");
   for (const char* site : {"deadletter.net", "nullharbor.org", "quietroom.net", "kelvora.onion"}) {
     shellstate(4);
     Input::execcmd(std::string("browser ") + site);
@@ -154,15 +157,10 @@ TEST_F(Browser, ProxyLinesMatchWholeAndCaseFolded) {
     bool found;
   };
   const Case cases[] = {
-      {"qaze\n", "qaze", true},
-      {"QaZe\n", "qaze", true},
-      {"qaze\n", "QAZE", true},
+      {"qaze\n", "qaze", true},      {"QaZe\n", "qaze", true},    {"qaze\n", "QAZE", true},
       {"other\nqaze", "qaze", true},  // last line without a line end
-      {"qaze \n", "qaze", false},
-      {"qaze\r\n", "qaze", false},
-      {" qaze\n", "qaze", false},
-      {"qazeqaze\n", "qaze", false},
-      {"", "qaze", false},
+      {"qaze \n", "qaze", false},    {"qaze\r\n", "qaze", false}, {" qaze\n", "qaze", false},
+      {"qazeqaze\n", "qaze", false}, {"", "qaze", false},
   };
   for (const Case& c : cases) {
     proxies(c.content);

@@ -23,7 +23,8 @@ const char* const credits =
 std::string png(int width) {
   std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
   for (int v : {width, 48}) {
-    for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 0xFF));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      s.push_back(static_cast<char>((v >> shift) & 0xFF));
   }
   return s;
 }
@@ -38,7 +39,9 @@ struct Tick {
 class Cutscene : public GameDirTest {
  protected:
   fs::path frames() const { return dir / "assets" / "endingcutscene"; }
-  void frame(const std::string& name, int width) { testgame::writefile(frames() / name, png(width)); }
+  void frame(const std::string& name, int width) {
+    testgame::writefile(frames() / name, png(width));
+  }
   void gunshotfile() { testgame::writefile(dir / "assets" / "sfx" / "gunshot.mp3", "ID3 bang"); }
   // Start-up as the game does it, then straight into the ending scene.
   void toending() {

@@ -26,14 +26,16 @@ class MediaPlayerTest : public GameDirTest {
   }
   fs::path music() const { return dir / "assets" / "music"; }
   void songs(int n) {
-    for (int k = 0; k < n; ++k) testgame::writefile(music() / ("song" + std::to_string(k) + ".mp3"), "ID3 song");
+    for (int k = 0; k < n; ++k)
+      testgame::writefile(music() / ("song" + std::to_string(k) + ".mp3"), "ID3 song");
   }
   void brokensong(const std::string& name) { testgame::writefile(music() / name, "not audio"); }
   // Runs a command and returns what it printed (the rows it added).
   static std::vector<std::string> run(const std::string& line, bool expected = true) {
     const std::size_t before = stringbuffer.size();
     EXPECT_EQ(Input::execcmd(line), expected) << line;
-    return std::vector<std::string>(stringbuffer.begin() + static_cast<long>(before), stringbuffer.end());
+    return std::vector<std::string>(stringbuffer.begin() + static_cast<long>(before),
+                                    stringbuffer.end());
   }
   static fake::StreamStats& song(std::size_t k) { return fake::stats(musiclist.at(k)); }
   static int playing() {
@@ -84,7 +86,8 @@ TEST_F(MediaPlayerTest, PlayWithZeroToThreeSongs) {
 
     for (int f = 0; f < 3; ++f) testgame::frame();
     for (std::size_t k = 0; k < musiclist.size(); ++k) {
-      EXPECT_EQ(song(k).updates, static_cast<int>(k) == c.heard ? 3 : 0) << "only the current song is fed";
+      EXPECT_EQ(song(k).updates, static_cast<int>(k) == c.heard ? 3 : 0)
+          << "only the current song is fed";
     }
   }
 }
@@ -189,7 +192,8 @@ TEST_F(MediaPlayerTest, BrokenFilesAreNeverPlayed) {
   for (int round = 0; round < 12; ++round) {
     fake::state().random.assign({round % 2, (round / 2) % 2});
     run("mediaplayer play");
-    ASSERT_TRUE(IsMusicValid(musiclist.at(static_cast<std::size_t>(MediaPlayer::currentsongplaying))));
+    ASSERT_TRUE(
+        IsMusicValid(musiclist.at(static_cast<std::size_t>(MediaPlayer::currentsongplaying))));
     onlycurrentplays();
     testgame::frame();
   }
