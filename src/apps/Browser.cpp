@@ -1,14 +1,189 @@
 #include "apps/Browser.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "console/Console.h"
+#include "core/Consts.h"
+#include "core/StaticVars.h"
+#include "raylib.h"
+#include "shell/Input.h"
+
+namespace fs = std::filesystem;
+
 namespace browser {
 
-bool command(const std::string&) { return true; }
-void handleinput() {}
+namespace {
+
+enum class Rule {
+  Proxied,  // needs its code; opens up to its progress window
+  Landing,  // always opens; starts the story
+  Open,     // no code; opens only before the story has moved on
+  Ending,   // needs its code; the end of the road
+};
+
+struct Site {
+  const char* name;
+  const char* code;  // empty when none is needed
+  int window;        // highest progress at which the page still opens
+  int progress;      // progress once the page is reached
+  Rule rule;
+};
+
+// Tested in this order. The story walks them 4, 5, 1, 2, 3, then 6.
+const Site sites[] = {
+    {"deadletter.net", "qaze", 1, 2, Rule::Proxied},
+    {"nullharbor.org", "relay40617kbnvqze", 2, 3, Rule::Proxied},
+    {"quietroom.net", "tqelvrom", 3, 4, Rule::Proxied},
+    {"greywire.net", "", 0, 0, Rule::Landing},
+    {"mothlight.org", "", 0, 1, Rule::Open},
+    {"kelvora.onion", "zopkefnartcubyleg", 0, 4, Rule::Ending},
+};
+
+const char* const cheatingmessage =
+    "key accepted. path not walked. we do not open for cheaters.\n";
+
+const Site* findsite(const std::string& folded) {
+  for (const Site& s : sites) {
+    if (folded == s.name) return &s;
+  }
+  return nullptr;
+}
+
+void notfound() {
+  apprunning = 0;
+  Utils::PrintScreen({"404\n"});
+}
+
+// Reads a page into lines. A directory is an empty page; anything the file system refuses to
+// hand over counts as no page at all, so a broken disk never moves the story on.
+bool readpage(const fs::path& path, std::vector<std::string>& lines) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) return false;
+  if (fs::is_directory(st)) return true;
+
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return false;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line + "\n");
+  return !in.bad();
+}
+
+// Shows the page named as typed and moves the story to progress. Returns false when there is
+// no page to show; then nothing has changed.
+bool openpage(const std::string& typed, int progress) {
+  const fs::path path = fs::path(GetWorkingDirectory()) / "apps" / "websites" / typed;
+  std::vector<std::string> lines;
+  if (!readpage(path, lines)) return false;
+
+  webprogress = progress;
+  apprunning = 2;
+  browserbuff = std::move(lines);
+  filename = typed;
+  currentline = 0;
+  return true;
+}
+
+}  // namespace
+
+bool command(const std::string& line) {
+  const std::vector<std::string> words = Utils::split(line, " ");
+  if (words.size() < 2) {
+    Utils::PrintScreen({"specify url to view\n"});
+    return true;
+  }
+  const std::string& typed = words[1];
+  const Site* site = findsite(Utils::tolowercasestring(typed));
+  if (site == nullptr) {
+    notfound();
+    return true;
+  }
+
+  switch (site->rule) {
+    case Rule::Proxied:
+      if (!Utils::containsproxy(site->code)) {
+        notfound();
+      } else if (webprogress > site->window) {
+        reset();
+        apprunning = 0;
+      } else {
+        openpage(typed, site->progress);
+      }
+      break;
+    case Rule::Landing:
+      if (!openpage(typed, webprogress < 0 ? 0 : webprogress)) apprunning = 0;
+      break;
+    case Rule::Open:
+      if (webprogress > site->window) {
+        notfound();
+      } else {
+        openpage(typed, site->progress);
+      }
+      break;
+    case Rule::Ending:
+      if (!Utils::containsproxy(site->code)) {
+        notfound();
+      } else if (webprogress >= site->progress) {
+        currentscene = 2;
+      } else {
+        apprunning = 0;
+        Utils::PrintScreen({cheatingmessage});
+      }
+      break;
+  }
+  return true;
+}
+
+void handleinput() {
+  // Typing does nothing in the browser; drain the queue so nothing piles up.
+  while (GetCharPressed() != 0) {
+  }
+  for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
+    if (key == KEY_ESCAPE) {
+      apprunning = 0;
+      reset();
+      currentline++;
+      return;
+    }
+  }
+
+  if (IsKeyDown(KEY_UP) && currentline > 0) currentline--;
+  if (IsKeyDown(KEY_DOWN) && currentline < static_cast<int>(browserbuff.size())) currentline++;
+
+  // Same scroll rule as the console, so the page and the renderer's copy line up.
+  const int visible =
+      static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f / static_cast<float>(fontsize));
+  cam.offset.y = currentline > visible ? static_cast<float>(fontsize * (visible - currentline)) : 0;
+
+  for (std::size_t i = 0; i < browserbuff.size(); ++i) {
+    DrawTextPro(font, browserbuff[i].c_str(), Vector2{0, 24.0f * static_cast<float>(i)},
+                Vector2{0, 0}, 0, 24, 1, textcolor);
+  }
+  for (const PixelRect& r : framebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
+}
 
 }  // namespace browser
 
 namespace Utils {
 
-bool containsproxy(const std::string&) { return false; }
+bool containsproxy(const std::string& code) {
+  // Read afresh on every call: codes typed into the editor count at once.
+  std::ifstream in(fs::path(GetWorkingDirectory()) / "apps" / "homedir" / "proxies.host");
+  if (!in.is_open()) {
+    std::cout << "Failed to open proxies.host" << std::endl;
+    return false;
+  }
+  const std::string wanted = tolowercasestring(code);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (tolowercasestring(line) == wanted) return true;
+  }
+  return false;
+}
 
 }  // namespace Utils

@@ -1,3 +1,49 @@
 #include "core/Security.h"
 
-std::string sha256_file(const std::string&) { return std::string(); }
+#include <openssl/evp.h>
+
+#include <array>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct ctxdeleter {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+}  // namespace
+
+std::string sha256_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) throw std::runtime_error("Unable to open file.");
+
+  // Owned by a smart pointer so a failing step never leaks the context.
+  std::unique_ptr<EVP_MD_CTX, ctxdeleter> ctx(EVP_MD_CTX_new());
+  if (!ctx) throw std::runtime_error("Failed to create EVP context.");
+  if (EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("DigestInit failed.");
+  }
+
+  std::array<char, 4096> chunk{};
+  while (file.read(chunk.data(), chunk.size())) {
+    EVP_DigestUpdate(ctx.get(), chunk.data(), chunk.size());
+  }
+  EVP_DigestUpdate(ctx.get(), chunk.data(), static_cast<std::size_t>(file.gcount()));
+
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1) {
+    throw std::runtime_error("DigestFinal failed.");
+  }
+
+  static const char hexdigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(length * 2);
+  for (unsigned int n = 0; n < length; ++n) {
+    hex.push_back(hexdigits[digest[n] >> 4]);
+    hex.push_back(hexdigits[digest[n] & 0x0F]);
+  }
+  return hex;
+}

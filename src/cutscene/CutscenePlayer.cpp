@@ -1,9 +1,92 @@
 #include "cutscene/CutscenePlayer.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Consts.h"
+#include "core/StaticVars.h"
+#include "raylib.h"
+
+namespace fs = std::filesystem;
+
 namespace CutscenePlayer {
 
-void init() {}
-void playcutscene() {}
-void endingtick() {}
+namespace {
+
+const char* const framefolder = "./assets/endingcutscene/";
+
+const char* const credits =
+    "DEVELOPED By QUARLEN\nART By QUARLEN\nSTORY By QUARLEN\nDESIGN BY QUARLEN\n\nTHANKS FOR "
+    "PLAYING\nTHE DEMO :D (press esc to exit)";
+
+void showcredits() {
+  ClearBackground(Color{0, 0, 0, 255});
+  // Escape stays harmless in the terminal; only here does it end the game.
+  SetExitKey(KEY_ESCAPE);
+  DrawText(credits, 0, 0, 48, Color{255, 255, 255, 255});
+}
+
+void endingmoment() {
+  cutscenefinished = true;
+  PlaySound(gunshot);
+  SetTargetFPS(60);
+}
+
+void playframe() {
+  SetTargetFPS(12);
+  ClearBackground(Color{0, 0, 0, 255});
+  playcutscene();
+  const Rectangle source{0, 0, static_cast<float>(currentvar.width),
+                         static_cast<float>(currentvar.height)};
+  const Rectangle dest{0, 0, static_cast<float>(WindowSize.width),
+                       static_cast<float>(WindowSize.height)};
+  DrawTexturePro(currentvar, source, dest, Vector2{0, 0}, 0, Color{255, 255, 255, 255});
+}
+
+}  // namespace
+
+void init() {
+  // The sound comes first so the ending still has its shot when the frames are missing.
+  gunshot = LoadSound("./assets/sfx/gunshot.mp3");
+
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(framefolder)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".png") {
+      names.push_back(entry.path().filename().string());
+    }
+  }
+  // Plain byte order: frame files carry zero-padded numbers to play in sequence.
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    frames.push_back(LoadTexture((std::string(framefolder) + name).c_str()));
+  }
+
+  if (frames.empty()) {
+    ended = true;
+  } else {
+    currentvar = frames[static_cast<std::size_t>(i)];
+  }
+}
+
+void playcutscene() {
+  if (!ended && i + 1 < static_cast<int>(frames.size())) {
+    ++i;
+    currentvar = frames[static_cast<std::size_t>(i)];
+  } else {
+    ended = true;
+  }
+}
+
+void endingtick() {
+  if (cutscenefinished) {
+    showcredits();
+  } else if (ended) {
+    endingmoment();
+  } else {
+    playframe();
+  }
+}
 
 }  // namespace CutscenePlayer

@@ -94,7 +94,9 @@ mouse() {
   fi
 }
 
-typetext() { xdotool type --delay 60 "$1"; settle; }
+# The prompt takes one character a frame and raylib forgets unread ones at the next frame,
+# so type slower than a loaded machine draws frames.
+typetext() { xdotool type --delay 120 "$1"; settle; }
 # key NAME...: presses each key and holds it for a few frames, so raylib sees it go down.
 key() {
   local k
