@@ -148,6 +148,39 @@ TEST_F(ConsoleRenderer, ConsoleRectanglesScrollAndOverlayRectanglesStayOnTop) {
   EXPECT_EQ(all.back().kind, DrawCall::Rect) << "overlay rectangles come after the debug numbers";
 }
 
+// Rows that lie wholly outside the window are not drawn, neither under the offset the frame is
+// drawn with nor under the one it sets for the next frame; what reaches the window is unchanged.
+TEST_F(ConsoleRenderer, OnlyRowsThatCanReachTheWindowAreDrawn) {
+  fillrows(1000);
+  stringbuffer[10] = "top\nspilled";      // its second line is drawn lower down
+  stringbuffer[11] = "page line\n";       // a closing line break draws nothing below
+  auto drawnrows = [] {
+    std::vector<int> rows;
+    for (const DrawCall& c : fake::calls(DrawCall::TextPro)) rows.push_back(static_cast<int>(c.y) / 24);
+    return rows;
+  };
+  auto range = [](int first, int last) {
+    std::vector<int> rows;
+    for (int i = first; i <= last; ++i) rows.push_back(i);
+    return rows;
+  };
+
+  // The frame that starts scrolled to the top and jumps to the end draws both ends.
+  testgame::frame();
+  const float end = 24.0f * (16 - 1000);
+  ASSERT_EQ(cam.offset.y, end);
+  std::vector<int> both = range(0, 26);  // rows 0..24 meet the window at offset 0, plus margin
+  const std::vector<int> tail = range(982, 1000);  // rows 984..999 and the open line, plus margin
+  both.insert(both.end(), tail.begin(), tail.end());
+  EXPECT_EQ(drawnrows(), both);
+
+  // Settled at the end: the window's rows with a margin of two, and the row whose text spills.
+  testgame::frame();
+  std::vector<int> settled = {10};
+  settled.insert(settled.end(), tail.begin(), tail.end());
+  EXPECT_EQ(drawnrows(), settled);
+}
+
 TEST_F(ConsoleRenderer, RunningAppsBufferReplacesTheShellRows) {
   stringbuffer = {"shell"};
   linebuffer = {'x'};
