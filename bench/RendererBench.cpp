@@ -44,7 +44,12 @@ void BM_ConsoleFrame(benchmark::State& state) {
   for (auto _ : state) consoleframe();
   state.counters["rows"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_ConsoleFrame)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // Every row drawn, the way the console was drawn before rows outside the window were skipped.
 void fullrows(float offset) {
@@ -52,8 +57,8 @@ void fullrows(float offset) {
   drawn.offset.y = offset;
   BeginMode2D(drawn);
   for (std::size_t i = 0; i < stringbuffer.size(); ++i) {
-    DrawTextPro(font, stringbuffer[i].c_str(), Vector2{0, 24.0f * static_cast<float>(i)}, Vector2{0, 0}, 0,
-                24, 1, textcolor);
+    DrawTextPro(font, stringbuffer[i].c_str(), Vector2{0, 24.0f * static_cast<float>(i)},
+                Vector2{0, 0}, 0, 24, 1, textcolor);
   }
   const std::string open(linebuffer.begin(), linebuffer.end());
   const float y = 24.0f * static_cast<float>(stringbuffer.size());
@@ -117,9 +122,12 @@ int main(int argc, char** argv) {
   cam.zoom = 1;
   // The scrolled end, the jump from the top to the end, and a row above the window whose
   // further lines reach into it.
-  std::printf("pixels equal, 1000 rows at the end: %s\n", samepixels(1000, 24.0f * (16 - 1000)) ? "yes" : "NO");
-  std::printf("pixels equal, 1000 rows, first frame of the jump: %s\n", samepixels(1000, 0) ? "yes" : "NO");
-  std::printf("pixels equal, 40 rows, a row above spills in: %s\n", samepixels(40, 24.0f * (16 - 40)) ? "yes" : "NO");
+  std::printf("pixels equal, 1000 rows at the end: %s\n",
+              samepixels(1000, 24.0f * (16 - 1000)) ? "yes" : "NO");
+  std::printf("pixels equal, 1000 rows, first frame of the jump: %s\n",
+              samepixels(1000, 0) ? "yes" : "NO");
+  std::printf("pixels equal, 40 rows, a row above spills in: %s\n",
+              samepixels(40, 24.0f * (16 - 40)) ? "yes" : "NO");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   CloseWindow();

@@ -78,7 +78,8 @@ void renderer() {
   const long long lowest = std::max(now.last, next.last);
   for (int i = 0; i < rows; ++i) {
     const std::string& text = stringbuffer[static_cast<std::size_t>(i)];
-    if (!cullable || now.has(i) || next.has(i) || (i < lowest && spillsdown(text))) drawrow(text, i);
+    const bool reaches = now.has(i) || next.has(i) || (i < lowest && spillsdown(text));
+    if (!cullable || reaches) drawrow(text, i);
   }
 
   const std::string open(linebuffer.begin(), linebuffer.end());

@@ -1,14 +1,13 @@
 #include "save/SaveManager.h"
 
 #include <fcntl.h>
+#include <tinyxml2.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
-
-#include <tinyxml2.h>
 
 #include "core/Consts.h"
 

@@ -50,25 +50,26 @@ bool exitgame() {
 }
 
 bool clist() {
-  Utils::PrintScreen({"exit -- exits\n"
-                      "clear -- clears screen\n"
-                      "clist -- lists commands\n"
-                      "alist -- lists applications [mods]\n"
-                      " arguments: refresh -- refreshes the installed app list\n"
-                      "man -- shows the manual%\n"
-                      " arguments: %page% -- can be used to view a specific page\n"
-                      "debug -- toggles the debug switch\n"
-                      "bcolor -- lets you change background color 1-15\n"
-                      "color -- lets you change text color 1-15\n"
-                      "ls -- lists file in home directory\n"
-                      "cat -- reads file\n"
-                      "del -- deletes file\n"
-                      "ee -- file editor\n"
-                      "browser -- view an url\n"
-                      "mediaplayer -- mediaplayer\n"
-                      " arguments: play -- plays song\n"
-                      " arguments: stop -- stops playing a song\n"
-                      " arguments: refresh -- refreshes music db\n"});
+  Utils::PrintScreen(
+      {"exit -- exits\n"
+       "clear -- clears screen\n"
+       "clist -- lists commands\n"
+       "alist -- lists applications [mods]\n"
+       " arguments: refresh -- refreshes the installed app list\n"
+       "man -- shows the manual%\n"
+       " arguments: %page% -- can be used to view a specific page\n"
+       "debug -- toggles the debug switch\n"
+       "bcolor -- lets you change background color 1-15\n"
+       "color -- lets you change text color 1-15\n"
+       "ls -- lists file in home directory\n"
+       "cat -- reads file\n"
+       "del -- deletes file\n"
+       "ee -- file editor\n"
+       "browser -- view an url\n"
+       "mediaplayer -- mediaplayer\n"
+       " arguments: play -- plays song\n"
+       " arguments: stop -- stops playing a song\n"
+       " arguments: refresh -- refreshes music db\n"});
   return true;
 }
 

@@ -28,7 +28,8 @@ namespace shelltext {
 inline const std::vector<std::string>& helprows() {
   static const std::vector<std::string> rows = {
       "Unknown command use clist to list commands", "or", "use alist to list installed apps",
-      "if your app should be installed but it isnt then run 'alist refresh'", "or an error accured"};
+      "if your app should be installed but it isnt then run 'alist refresh'",
+      "or an error accured"};
   return rows;
 }
 
@@ -47,7 +48,8 @@ inline std::vector<std::string> rowsof(const std::string& text) {
   return rows;
 }
 
-inline std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+inline std::vector<std::string> concat(std::vector<std::string> a,
+                                       const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }

@@ -45,24 +45,32 @@ TEST_P(DispatcherLines, DecidesTheCommandAndTheResult) {
 }
 
 std::vector<std::string> clistrows() {
-  std::vector<std::string> rows = {
-      "exit -- exits", "clear -- clears screen", "clist -- lists commands",
-      "alist -- lists applications [mods]",
-      " arguments: refresh -- refreshes the installed app list", "man -- shows the manual%",
-      " arguments: %page% -- can be used to view a specific page",
-      "debug -- toggles the debug switch", "bcolor -- lets you change background color 1-15",
-      "color -- lets you change text color 1-15", "ls -- lists file in home directory",
-      "cat -- reads file", "del -- deletes file", "ee -- file editor", "browser -- view an url",
-      "mediaplayer -- mediaplayer", " arguments: play -- plays song",
-      " arguments: stop -- stops playing a song", " arguments: refresh -- refreshes music db"};
+  std::vector<std::string> rows = {"exit -- exits",
+                                   "clear -- clears screen",
+                                   "clist -- lists commands",
+                                   "alist -- lists applications [mods]",
+                                   " arguments: refresh -- refreshes the installed app list",
+                                   "man -- shows the manual%",
+                                   " arguments: %page% -- can be used to view a specific page",
+                                   "debug -- toggles the debug switch",
+                                   "bcolor -- lets you change background color 1-15",
+                                   "color -- lets you change text color 1-15",
+                                   "ls -- lists file in home directory",
+                                   "cat -- reads file",
+                                   "del -- deletes file",
+                                   "ee -- file editor",
+                                   "browser -- view an url",
+                                   "mediaplayer -- mediaplayer",
+                                   " arguments: play -- plays song",
+                                   " arguments: stop -- stops playing a song",
+                                   " arguments: refresh -- refreshes music db"};
   return shelltext::concat(before, rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DispatcherLines,
     ::testing::Values(
-        LineCase{"Empty", "", false, before},
-        LineCase{"CommentDash", "--", true, before},
+        LineCase{"Empty", "", false, before}, LineCase{"CommentDash", "--", true, before},
         LineCase{"CommentText", "-- note", true, before},
         LineCase{"CommentBeforeCommand", "--ls", true, before},
         LineCase{"CommentOfClear", "--clear", true, before},

@@ -63,16 +63,13 @@ TEST_P(ManPages, NumberRulesPickThePage) {
   EXPECT_TRUE(linebuffer.empty()) << "every page ends its last line";
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, ManPages,
-                         ::testing::Values(ManCase{"man", 0}, ManCase{"man 0", 0},
-                                           ManCase{"MAN 4", 4}, ManCase{"man 12", 12},
-                                           ManCase{"man 13", -1}, ManCase{"man -1", -1},
-                                           ManCase{"man abc", 0}, ManCase{"man ", 0},
-                                           ManCase{"man  5", 0}, ManCase{"man 07", 7},
-                                           ManCase{"man +3", 3}, ManCase{"man 3abc", 3},
-                                           ManCase{"man 5 extra", 5},
-                                           ManCase{"man 12345678901", 0},
-                                           ManCase{"man -12345678901", 0},
-                                           ManCase{"man 2147483647", -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ManPages,
+    ::testing::Values(ManCase{"man", 0}, ManCase{"man 0", 0}, ManCase{"MAN 4", 4},
+                      ManCase{"man 12", 12}, ManCase{"man 13", -1}, ManCase{"man -1", -1},
+                      ManCase{"man abc", 0}, ManCase{"man ", 0}, ManCase{"man  5", 0},
+                      ManCase{"man 07", 7}, ManCase{"man +3", 3}, ManCase{"man 3abc", 3},
+                      ManCase{"man 5 extra", 5}, ManCase{"man 12345678901", 0},
+                      ManCase{"man -12345678901", 0}, ManCase{"man 2147483647", -1}));
 
 }  // namespace

@@ -152,11 +152,12 @@ TEST_F(ConsoleRenderer, ConsoleRectanglesScrollAndOverlayRectanglesStayOnTop) {
 // drawn with nor under the one it sets for the next frame; what reaches the window is unchanged.
 TEST_F(ConsoleRenderer, OnlyRowsThatCanReachTheWindowAreDrawn) {
   fillrows(1000);
-  stringbuffer[10] = "top\nspilled";      // its second line is drawn lower down
-  stringbuffer[11] = "page line\n";       // a closing line break draws nothing below
+  stringbuffer[10] = "top\nspilled";  // its second line is drawn lower down
+  stringbuffer[11] = "page line\n";   // a closing line break draws nothing below
   auto drawnrows = [] {
     std::vector<int> rows;
-    for (const DrawCall& c : fake::calls(DrawCall::TextPro)) rows.push_back(static_cast<int>(c.y) / 24);
+    for (const DrawCall& c : fake::calls(DrawCall::TextPro))
+      rows.push_back(static_cast<int>(c.y) / 24);
     return rows;
   };
   auto range = [](int first, int last) {
