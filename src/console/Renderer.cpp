@@ -1,11 +1,13 @@
 #include "console/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "core/Consts.h"
 #include "core/StaticVars.h"
+#include "rlgl.h"
 
 namespace Renderer {
 
@@ -20,6 +22,36 @@ void drawrow(const std::string& text, int row) {
               textsize, textspacing, textcolor);
 }
 
+// Rows that may show in the window, for one vertical camera offset: every row whose 24-pixel band,
+// widened by two rows on each side for glyphs that overhang their row, meets the window.
+struct RowRange {
+  long long first, last;
+  bool has(long long row) const { return row >= first && row <= last; }
+};
+
+RowRange inview(float offset, float height) {
+  const double top = -static_cast<double>(offset);
+  return RowRange{static_cast<long long>(std::floor(top / rowpitch)) - 2,
+                  static_cast<long long>(std::ceil((top + height) / rowpitch)) + 1};
+}
+
+// Text after a line break inside a row is drawn on the lines below it, so such a row above the
+// window can still reach into it.
+bool spillsdown(const std::string& text) {
+  const std::string::size_type at = text.find('\n');
+  return at != std::string::npos && at + 1 < text.size();
+}
+
+// The camera this frame's 2D mode was begun with, read back from the transform in force: an app
+// may have moved cam since BeginMode2D. False when that transform is more than a vertical and
+// horizontal shift, in which case nothing is skipped.
+bool drawnoffset(float& offset) {
+  const Matrix m = rlGetMatrixModelview();
+  if (m.m0 != 1 || m.m5 != 1 || m.m1 != 0 || m.m4 != 0) return false;
+  offset = m.m13;
+  return true;
+}
+
 }  // namespace
 
 void renderer() {
@@ -29,12 +61,26 @@ void renderer() {
     stringbuffer = browser::browserbuff;
   }
 
+  float before = 0;
+  const bool cullable = drawnoffset(before);
+
   const int visible = static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f /
                                        static_cast<float>(fontsize));
   cam.offset.y = currentline > visible ? static_cast<float>(fontsize * (visible - currentline)) : 0;
 
+  // A long session holds far more rows than the window shows; drawing only the rows that can
+  // reach the window, under the offset this frame is drawn with or the one set for the next,
+  // keeps the frame time flat and leaves every pixel as it would be.
   const int rows = static_cast<int>(stringbuffer.size());
-  for (int i = 0; i < rows; ++i) drawrow(stringbuffer[static_cast<std::size_t>(i)], i);
+  const float height = static_cast<float>(std::max(GetScreenHeight(), WindowSize.height));
+  const RowRange now = inview(before, height);
+  const RowRange next = inview(cam.offset.y, height);
+  const long long lowest = std::max(now.last, next.last);
+  for (int i = 0; i < rows; ++i) {
+    const std::string& text = stringbuffer[static_cast<std::size_t>(i)];
+    const bool reaches = now.has(i) || next.has(i) || (i < lowest && spillsdown(text));
+    if (!cullable || reaches) drawrow(text, i);
+  }
 
   const std::string open(linebuffer.begin(), linebuffer.end());
   drawrow(open, rows);

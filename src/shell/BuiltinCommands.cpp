@@ -1,12 +1,86 @@
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+#include "core/Consts.h"
+#include "core/StaticVars.h"
+#include "save/SaveManager.h"
 #include "shell/Commands.h"
+#include "shell/Input.h"
 
 namespace Commands {
 
-bool clear() { return true; }
-bool exitgame() { return true; }
-bool clist() { return true; }
-bool toggledebug() { return true; }
-bool color(const std::string&) { return false; }
-bool bcolor(const std::string&) { return false; }
+namespace {
+
+// The sixteen colours that color and bcolor choose from, by code.
+const Color colortable[16] = {
+    {0, 0, 0, 255},       {230, 41, 55, 255},   {0, 228, 48, 255},    {0, 121, 241, 255},
+    {253, 249, 0, 255},   {255, 0, 255, 255},   {0, 255, 255, 255},   {255, 255, 255, 255},
+    {80, 80, 80, 255},    {255, 127, 127, 255}, {144, 238, 144, 255}, {173, 216, 230, 255},
+    {255, 255, 237, 255}, {255, 128, 255, 255}, {224, 255, 255, 255}, {255, 255, 247, 255}};
+
+// Sets target from the code in the line's second word and saves. A missing, unreadable or
+// out-of-range code changes nothing and fails without a message.
+bool setcolor(const std::string& line, Color& target) {
+  try {
+    const std::vector<std::string> words = Utils::split(line, " ");
+    if (words.size() < 2) return false;
+    const int code = std::stoi(words[1]);
+    if (code < 0 || code > 15) return false;
+    target = colortable[code];
+    SaveSystem::Save();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool clear() {
+  reset();
+  return true;
+}
+
+bool exitgame() {
+  SaveSystem::Save();
+  quitting = true;
+  return true;
+}
+
+bool clist() {
+  Utils::PrintScreen(
+      {"exit -- exits\n"
+       "clear -- clears screen\n"
+       "clist -- lists commands\n"
+       "alist -- lists applications [mods]\n"
+       " arguments: refresh -- refreshes the installed app list\n"
+       "man -- shows the manual%\n"
+       " arguments: %page% -- can be used to view a specific page\n"
+       "debug -- toggles the debug switch\n"
+       "bcolor -- lets you change background color 1-15\n"
+       "color -- lets you change text color 1-15\n"
+       "ls -- lists file in home directory\n"
+       "cat -- reads file\n"
+       "del -- deletes file\n"
+       "ee -- file editor\n"
+       "browser -- view an url\n"
+       "mediaplayer -- mediaplayer\n"
+       " arguments: play -- plays song\n"
+       " arguments: stop -- stops playing a song\n"
+       " arguments: refresh -- refreshes music db\n"});
+  return true;
+}
+
+bool toggledebug() {
+  debug = !debug;
+  SaveSystem::Save();
+  return true;
+}
+
+bool color(const std::string& line) { return setcolor(line, textcolor); }
+
+bool bcolor(const std::string& line) { return setcolor(line, bgcolor); }
 
 }  // namespace Commands

@@ -1,10 +1,53 @@
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
 #include "core/Consts.h"
 #include "shell/Commands.h"
+#include "shell/Input.h"
 
-void loadmanual() {}
+void loadmanual() {
+  manual.push_back("contents :\n 1 - 2 navigation\n 3 - 11 basic utility usage\n 12 - notes\n");
+  manual.push_back(
+      "1 - naviagation\n\nnavigation in the vessix shell is quite simple.\nas the vessix shell is "
+      "quite similar to unix\ndue to the fact that its just a really modified fork of it\nso if "
+      "you have basic knowledge of bash then just use it\n");
+  manual.push_back("2 - ls\n\nlists all the files in your home directory\n");
+  manual.push_back("3 - del\n\ndeletes a choosen file in your home directory\n");
+  manual.push_back("4 - ee\n\nbasic unix inspired file editor\n");
+  manual.push_back("5 - mediaplayer\n\nmusic playing utility\n");
+  manual.push_back("6 - browser\n\nweb viewing utility\n");
+  manual.push_back("7 - cat\n\nread file command\n");
+  manual.push_back("8 - color\n\nfont color utility\n");
+  manual.push_back("9 - bcolor\n\nbackground color utility\n");
+  manual.push_back("10 - clear\n\nscreen clean utility\n");
+  manual.push_back("11 - debug\n\ndebug utility\n");
+  manual.push_back(
+      "12 use lua scripts if you want async execution\nuse shell scripts if you dont care"
+      "\n");
+}
 
 namespace Commands {
 
-bool man(const std::string&) { return false; }
+bool man(const std::string& line) {
+  int page = 0;
+  const std::vector<std::string> words = Utils::split(line, " ");
+  if (words.size() >= 2) {
+    try {
+      page = std::stoi(words[1]);
+    } catch (const std::exception&) {
+      page = 0;  // not a number: the contents page
+    }
+  }
+  try {
+    // Negative numbers wrap to huge indexes, so at() refuses them like pages past the end.
+    const std::string& text = manual.at(static_cast<std::size_t>(page));
+    Utils::PrintScreen({text});
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 }  // namespace Commands

@@ -1,6 +1,7 @@
 // Definitions of the raylib functions the game calls, against the real raylib.h. They record
 // what the game asks for and answer from the scripted state in fake::state().
 #include "RaylibDouble.h"
+#include "rlgl.h"
 
 #include <unistd.h>
 
@@ -240,6 +241,18 @@ void BeginMode2D(Camera2D camera) {
   state().mode2dcam = camera;
 }
 void EndMode2D(void) { state().inmode2d = false; }
+// The transform BeginMode2D loads: scale by zoom, then shift by offset - target * zoom (no rotation).
+Matrix rlGetMatrixModelview(void) {
+  Matrix m{};
+  m.m0 = m.m5 = m.m10 = m.m15 = 1;
+  if (state().inmode2d) {
+    const Camera2D& c = state().mode2dcam;
+    m.m0 = m.m5 = c.zoom;
+    m.m12 = c.offset.x - c.target.x * c.zoom;
+    m.m13 = c.offset.y - c.target.y * c.zoom;
+  }
+  return m;
+}
 
 // ---- input ----
 

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The terminal in a real window: clist, colours, the debug overlay, exit with its save file, and
+# a restart that reads the settings back, also from a hand-edited file.
+source "$(dirname "$0")/lib.sh"
+e2e_init terminal
+
+savefile() { # savefile BG TEXT DEBUG WIDTH HEIGHT: the save file as the game writes it
+  printf '<SaveData>\n    <bgcolor %s/>\n    <color %s/>\n    <debug value="%s"/>\n    <fullscreen value="false"/>\n    <windowsize X="%s" Y="%s"/>\n    <progress p="-1"/>\n</SaveData>\n' "$@"
+}
+# rowsin FILE FROM TO COLOR: text rows FROM..TO-1 of a screenshot that hold COLOR.
+rowsin() {
+  local part="$SHOTS/part.png"
+  convert "$1" -crop "800x$((($3 - $2) * 24))+0+$(($2 * 24))" +repage "$part"
+  textrows "$part" "$4"
+}
+
+# A window 768 px high fits 21 rows before scrolling, so clist's twenty rows all stay in view.
+savefile 'r="0" g="0" b="0" a="255"' 'r="255" g="255" b="255" a="255"' false 800 768 >"$GAME/save.xml"
+launch
+mouse 400 330 click # STORY at this height
+settle 0.8
+
+command clear
+cleared=$(shot 01-cleared)
+[ "$(rowsin "$cleared" 1 20 255,255,255)" = 0 ] || fail "console not empty after clear"
+command clist
+listed=$(shot 02-clist)
+[ "$(rowsin "$listed" 0 1 255,255,255)" = 1 ] || fail "no echo row for clist"
+rows=$(rowsin "$listed" 1 20 255,255,255)
+[ "$rows" = 19 ] || fail "clist showed $rows rows under its echo, not nineteen"
+
+command "color 1"
+red=$(shot 03-red-text)
+rows=$(rowsin "$red" 0 21 230,41,55)
+[ "$rows" -ge 20 ] || fail "text is not red after color 1 ($rows red rows)"
+[ "$(rowsin "$red" 0 21 255,255,255)" = 0 ] || fail "white text left after color 1"
+
+command "bcolor 3"
+blue=$(shot 04-blue-background)
+[ "$(pixel "$blue" 790 760)" = "0,121,241" ] || fail "background is not blue after bcolor 3"
+
+[ "$(rowsin "$blue" 0 4 0,228,48)" = 0 ] || fail "overlay shown before debug"
+command debug
+overlay=$(shot 05-debug-overlay)
+rows=$(rowsin "$overlay" 0 4 0,228,48)
+[ "$rows" = 4 ] || fail "debug overlay shows $rows green rows, not four"
+
+command exit
+status=$(wait_exit 10)
+[ "$status" = 0 ] || fail "exit ended with status $status"
+expected=$(savefile 'r="0" g="121" b="241" a="255"' 'r="230" g="41" b="55" a="255"' true 800 768; echo x)
+[ "$(cat "$GAME/save.xml"; echo x)" = "$expected" ] || fail "save.xml after exit: $(cat "$GAME/save.xml")"
+cmp -s "$GAME/save.xml" <(savefile 'r="0" g="121" b="241" a="255"' 'r="230" g="41" b="55" a="255"' true 800 768) ||
+  fail "save.xml is not byte for byte as written by the game"
+
+# Restart: the settings come back from the file.
+launch
+mouse 400 330 click
+settle 0.8
+again=$(shot 06-restart)
+[ "$(pixel "$again" 790 760)" = "0,121,241" ] || fail "background not blue after restart"
+[ "$(rowsin "$again" 0 4 0,228,48)" = 4 ] || fail "debug overlay not back after restart"
+kill "$GAMEPID"; wait "$GAMEPID" 2>/dev/null || true; GAMEPID=""
+
+# A hand-edited channel of 300 keeps its low eight bits: 44.
+savefile 'r="0" g="300" b="0" a="255"' 'r="255" g="255" b="255" a="255"' false 800 600 >"$GAME/save.xml"
+launch
+start_story
+edited=$(shot 07-channel-300)
+[ "$(pixel "$edited" 790 590)" = "0,44,0" ] || fail "background g=300 did not load as 44: $(pixel "$edited" 790 590)"
+kill "$GAMEPID"; wait "$GAMEPID" 2>/dev/null || true; GAMEPID=""
+echo "PASS terminal"

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "ShellFixture.h"
+#include "core/Consts.h"
+#include "core/StaticVars.h"
+#include "shell/Input.h"
+
+namespace {
+
+bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+const Color unsettext{1, 2, 3, 4};
+const Color unsetback{5, 6, 7, 8};
+
+struct ColorCase {
+  std::string line;
+  bool handled;
+  Color text;  // textcolor afterwards
+  Color back;  // bgcolor afterwards
+};
+
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << "'" << c.line << "'"; }
+
+class ColorCodes : public GameDirTest, public ::testing::WithParamInterface<ColorCase> {};
+
+TEST_P(ColorCodes, SetTheColourAndSaveOnlyForACodeFrom0To15) {
+  const ColorCase& c = GetParam();
+  textcolor = unsettext;
+  bgcolor = unsetback;
+  std::string line = c.line;
+  EXPECT_EQ(Input::execcmd(line), c.handled);
+  EXPECT_TRUE(same(textcolor, c.text));
+  EXPECT_TRUE(same(bgcolor, c.back));
+  EXPECT_TRUE(stringbuffer.empty() && linebuffer.empty()) << "colour commands print nothing";
+  EXPECT_EQ(std::filesystem::exists("save.xml"), c.handled) << "only a valid code saves";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ColorCodes,
+    ::testing::Values(ColorCase{"color 0", true, BLACK, unsetback},
+                      ColorCase{"color 1", true, RED, unsetback},
+                      ColorCase{"color 15", true, Color{255, 255, 247, 255}, unsetback},
+                      ColorCase{"color 16", false, unsettext, unsetback},
+                      ColorCase{"color -1", false, unsettext, unsetback},
+                      ColorCase{"color x", false, unsettext, unsetback},
+                      ColorCase{"color", false, unsettext, unsetback},
+                      ColorCase{"color ", false, unsettext, unsetback},
+                      ColorCase{"color  5", false, unsettext, unsetback},
+                      ColorCase{"color 99999999999", false, unsettext, unsetback},
+                      ColorCase{"color 7abc", true, WHITE, unsetback},
+                      ColorCase{"color +4", true, YELLOW, unsetback},
+                      ColorCase{"color 2 extra", true, GREEN, unsetback},
+                      ColorCase{"Color 5", true, MAGENTA, unsetback},
+                      ColorCase{"BCOLOR 3", true, unsettext, BLUE},
+                      ColorCase{"bcolor 0", true, unsettext, BLACK},
+                      ColorCase{"bcolor 16", false, unsettext, unsetback},
+                      ColorCase{"bcolor", false, unsettext, unsetback}));
+
+TEST_F(GameDirTest, ColourTableHoldsTheSixteenColours) {
+  const Color table[16] = {BLACK,
+                           RED,
+                           GREEN,
+                           BLUE,
+                           YELLOW,
+                           MAGENTA,
+                           {0, 255, 255, 255},
+                           WHITE,
+                           DARKGRAY,
+                           {255, 127, 127, 255},
+                           {144, 238, 144, 255},
+                           {173, 216, 230, 255},
+                           {255, 255, 237, 255},
+                           {255, 128, 255, 255},
+                           {224, 255, 255, 255},
+                           {255, 255, 247, 255}};
+  for (int code = 0; code < 16; ++code) {
+    std::string text = "color " + std::to_string(code);
+    std::string back = "bcolor " + std::to_string(code);
+    ASSERT_TRUE(Input::execcmd(text));
+    ASSERT_TRUE(Input::execcmd(back));
+    EXPECT_TRUE(same(textcolor, table[code])) << code;
+    EXPECT_TRUE(same(bgcolor, table[code])) << code;
+  }
+}
+
+class Builtins : public ShellTest {};
+
+TEST_F(Builtins, ClearEmptiesTheConsoleAndPutsThePromptBackOnTop) {
+  for (int i = 0; i < 2; ++i) testgame::typeline("clist");
+  testgame::frame();
+  ASSERT_LT(cam.offset.y, 0);
+  Utils::InjectaRectToConsoleFrameBuffer(0, 0, 1, 1, RED);
+  textcolor = RED;
+  testgame::typeline("clear");
+  EXPECT_TRUE(stringbuffer.empty()) << "its own echo goes too";
+  EXPECT_TRUE(framebuffer.empty());
+  EXPECT_EQ(currentline, 0);
+  EXPECT_EQ(cam.offset.y, 0);
+  EXPECT_TRUE(same(textcolor, RED)) << "colours are not touched";
+}
+
+TEST_F(Builtins, ExitSavesFirstThenEndsTheLoopAfterTheFrame) {
+  std::filesystem::remove("save.xml");
+  bgcolor = BLUE;
+  testgame::typeline("exit");
+  EXPECT_TRUE(quitting);
+  EXPECT_NE(testgame::readfile("save.xml").find("<bgcolor r=\"0\" g=\"121\" b=\"241\" a=\"255\"/>"),
+            std::string::npos);
+  EXPECT_EQ(stringbuffer, std::vector<std::string>{"exit"});
+}
+
+TEST_F(Builtins, DebugTogglesAndSavesEachTime) {
+  testgame::typeline("debug");
+  EXPECT_TRUE(debug);
+  EXPECT_NE(testgame::readfile("save.xml").find("<debug value=\"true\"/>"), std::string::npos);
+  testgame::typeline("debug");
+  EXPECT_FALSE(debug);
+  EXPECT_NE(testgame::readfile("save.xml").find("<debug value=\"false\"/>"), std::string::npos);
+}
+
+TEST_F(Builtins, BadColourAtThePromptShowsOnlyTheHelp) {
+  testgame::typeline("color 16");
+  EXPECT_EQ(stringbuffer, shelltext::concat({"color 16"}, shelltext::helprows()));
+}
+
+}  // namespace

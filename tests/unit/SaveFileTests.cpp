@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "core/Consts.h"
+#include "save/SaveManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+const std::string defaultsfile =
+    "<SaveData>\n"
+    "    <bgcolor r=\"0\" g=\"0\" b=\"0\" a=\"255\"/>\n"
+    "    <color r=\"255\" g=\"255\" b=\"255\" a=\"255\"/>\n"
+    "    <debug value=\"false\"/>\n"
+    "    <fullscreen value=\"false\"/>\n"
+    "    <windowsize X=\"800\" Y=\"600\"/>\n"
+    "    <progress p=\"-1\"/>\n"
+    "</SaveData>\n";
+
+// Settings that differ from every default, so a load that keeps them shows it.
+void setsentinels() {
+  bgcolor = Color{11, 12, 13, 14};
+  textcolor = Color{21, 22, 23, 24};
+  debug = true;
+  fullscreen = true;
+  WindowSize = WindowDims{1000, 700};
+  webprogress = 3;
+}
+
+std::string saveandcapture() {
+  testing::internal::CaptureStderr();
+  SaveSystem::Save();
+  return testing::internal::GetCapturedStderr();
+}
+
+std::string loadandcapture() {
+  testing::internal::CaptureStderr();
+  SaveSystem::Load();
+  return testing::internal::GetCapturedStderr();
+}
+
+using SaveFile = GameDirTest;
+
+TEST_F(SaveFile, DefaultsAreWrittenByteForByte) {
+  EXPECT_EQ(saveandcapture(), "");
+  EXPECT_EQ(testgame::readfile("save.xml"), defaultsfile);
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir), fs::directory_iterator()).size(), 2u)
+      << "apps, save.xml and nothing left behind beside them";
+}
+
+TEST_F(SaveFile, FirstStartWritesTheDefaults) {
+  EXPECT_EQ(loadandcapture(), "Error loading\n");
+  EXPECT_EQ(testgame::readfile("save.xml"), defaultsfile);
+  EXPECT_EQ(webprogress, -1);
+}
+
+TEST_F(SaveFile, EverySettingSurvivesASaveAndALoad) {
+  setsentinels();
+  webprogress = -1;
+  saveandcapture();
+  testgame::resetgame();
+  EXPECT_EQ(loadandcapture(), "");
+  EXPECT_TRUE(same(bgcolor, Color{11, 12, 13, 14}));
+  EXPECT_TRUE(same(textcolor, Color{21, 22, 23, 24}));
+  EXPECT_TRUE(debug);
+  EXPECT_TRUE(fullscreen);
+  EXPECT_EQ(WindowSize.width, 1000);
+  EXPECT_EQ(WindowSize.height, 700);
+  EXPECT_EQ(webprogress, -1);
+}
+
+struct LoadCase {
+  const char* name;
+  std::string content;  // written as save.xml; "<missing>" for no file
+  std::string messages;
+  bool rewritten;  // replaced by the defaults
+  // settings afterwards
+  Color back, text;
+  bool debugon, full;
+  int width, height, progress;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadCases : public GameDirTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadCases, SettingsMessagesAndFile) {
+  const LoadCase& c = GetParam();
+  if (c.content != "<missing>") testgame::writefile("save.xml", c.content);
+  // A malformed file is replaced by whatever the settings hold, the defaults at start-up.
+  testgame::resetgame();
+  if (!c.rewritten) setsentinels();
+  EXPECT_EQ(loadandcapture(), c.messages);
+  EXPECT_EQ(testgame::readfile("save.xml"), c.rewritten ? defaultsfile : c.content);
+  EXPECT_TRUE(same(bgcolor, c.back));
+  EXPECT_TRUE(same(textcolor, c.text));
+  EXPECT_EQ(debug, c.debugon);
+  EXPECT_EQ(fullscreen, c.full);
+  EXPECT_EQ(WindowSize.width, c.width);
+  EXPECT_EQ(WindowSize.height, c.height);
+  EXPECT_EQ(webprogress, c.progress);
+}
+
+const Color defback{0, 0, 0, 255};
+const Color deftext{255, 255, 255, 255};
+const Color sentback{11, 12, 13, 14};
+const Color senttext{21, 22, 23, 24};
+
+std::string withchildren(const std::string& children) {
+  return "<SaveData>\n" + children + "</SaveData>\n";
+}
+
+const std::string allbut_progress =
+    "<bgcolor r=\"1\" g=\"2\" b=\"3\" a=\"4\"/><color r=\"5\" g=\"6\" b=\"7\" a=\"8\"/>"
+    "<debug value=\"false\"/><fullscreen value=\"false\"/><windowsize X=\"640\" Y=\"480\"/>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadCases,
+    ::testing::Values(
+        LoadCase{"Missing", "<missing>", "Error loading\n", true, defback, deftext, false, false,
+                 800, 600, -1},
+        LoadCase{"NotXml", "this is not xml", "Error loading\n", true, defback, deftext, false,
+                 false, 800, 600, -1},
+        LoadCase{"Empty", "", "Error loading\n", true, defback, deftext, false, false, 800, 600,
+                 -1},
+        LoadCase{"Unclosed", "<SaveData><bgcolor r=\"1\"/>", "Error loading\n", true, defback,
+                 deftext, false, false, 800, 600, -1},
+        LoadCase{"OtherRoot", "<Settings><bgcolor r=\"1\" g=\"1\" b=\"1\" a=\"1\"/></Settings>", "",
+                 false, sentback, senttext, true, true, 1000, 700, 3},
+        LoadCase{"NoChildren", "<SaveData/>", "err\nerr\nerr\nerr\nerr\nerr\n", false, sentback,
+                 senttext, true, true, 1000, 700, 3},
+        LoadCase{"NoProgress", withchildren(allbut_progress), "err\n", false, Color{1, 2, 3, 4},
+                 Color{5, 6, 7, 8}, false, false, 640, 480, 3},
+        LoadCase{"LowEightBits",
+                 withchildren("<bgcolor r=\"300\" g=\"-1\" b=\"256\" a=\"511\"/>"
+                              "<color r=\"-256\" g=\"0x10\" b=\"abc\"/>"
+                              "<debug value=\"1\"/><fullscreen value=\"true\"/>"
+                              "<windowsize X=\"1024\"/><progress p=\"4\"/>"),
+                 "", false, Color{44, 255, 0, 255}, Color{0, 16, 0, 0}, true, true, 1024, 0, 4},
+        LoadCase{"UnreadableValues",
+                 withchildren("<bgcolor/><color/><debug value=\"yes\"/><fullscreen/>"
+                              "<windowsize X=\"wide\" Y=\"\"/><progress q=\"2\"/>"),
+                 "", false, Color{0, 0, 0, 0}, Color{0, 0, 0, 0}, false, false, 0, 0, 0},
+        LoadCase{"AnyOrderFirstOfEachNameExtrasIgnored",
+                 withchildren("<progress p=\"2\"/><extra p=\"9\"/><windowsize Y=\"500\" X=\"900\" "
+                              "Z=\"1\"/><fullscreen value=\"0\"/><debug value=\"false\"/>"
+                              "<color r=\"9\" g=\"9\" b=\"9\" a=\"9\"/><bgcolor r=\"7\" g=\"7\" "
+                              "b=\"7\" a=\"7\"/><bgcolor r=\"1\" g=\"1\" b=\"1\" a=\"1\"/>"
+                              "<progress p=\"4\"/>"),
+                 "", false, Color{7, 7, 7, 7}, Color{9, 9, 9, 9}, false, false, 900, 500, 2}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+// A save that cannot be completed must leave the old save.xml exactly as it was.
+TEST_F(SaveFile, FailedSaveKeepsTheOldFileAndSaysSo) {
+  setsentinels();
+  saveandcapture();
+  const std::string old = testgame::readfile("save.xml");
+  ASSERT_FALSE(old.empty());
+
+  // The disk fills up half way through writing: every write past 64 bytes fails.
+  webprogress = 4;
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string messages = saveandcapture();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(messages, "err saving\n");
+  EXPECT_EQ(testgame::readfile("save.xml"), old);
+  EXPECT_FALSE(fs::exists("save.xml.tmp")) << "the unfinished copy is cleaned away";
+  EXPECT_EQ(webprogress, 4) << "a failed save changes no setting";
+
+  // And once writing works again, the same save goes through.
+  EXPECT_EQ(saveandcapture(), "");
+  EXPECT_NE(testgame::readfile("save.xml").find("<progress p=\"4\"/>"), std::string::npos);
+}
+
+TEST_F(SaveFile, SaveThatCannotReplaceTheFileLeavesItAlone) {
+  fs::create_directory("save.xml");
+  testgame::writefile("save.xml/inside", "kept");
+  EXPECT_EQ(saveandcapture(), "err saving\n");
+  EXPECT_TRUE(fs::is_directory("save.xml"));
+  EXPECT_EQ(testgame::readfile("save.xml/inside"), "kept");
+  EXPECT_FALSE(fs::exists("save.xml.tmp"));
+  // Loading cannot read it either: the message, then the failed attempt to write the defaults.
+  EXPECT_EQ(loadandcapture(), "Error loading\nerr saving\n");
+}
+
+TEST_F(SaveFile, LeftoverFromAnInterruptedSaveDoesNotBlockTheNext) {
+  testgame::writefile("save.xml.tmp", "<SaveData><bgco");
+  EXPECT_EQ(saveandcapture(), "");
+  EXPECT_EQ(testgame::readfile("save.xml"), defaultsfile);
+  EXPECT_FALSE(fs::exists("save.xml.tmp"));
+}
+
+}  // namespace
