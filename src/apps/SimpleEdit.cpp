@@ -54,8 +54,8 @@ void saveandclose() {
 void scroll() {
   if (IsKeyDown(KEY_UP) && currentline > 0) currentline--;
   if (IsKeyDown(KEY_DOWN) && currentline < static_cast<int>(editorbuff.size())) currentline++;
-  const int visible = static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f /
-                                       static_cast<float>(fontsize));
+  const int visible =
+      static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f / static_cast<float>(fontsize));
   cam.offset.y = currentline > visible ? static_cast<float>(fontsize * (visible - currentline)) : 0;
 }
 

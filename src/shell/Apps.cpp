@@ -101,13 +101,15 @@ bool runapp(const std::string& line) {
       return true;
     }
     if (kind.find("lua") != std::string::npos) {
-      Utils::PrintScreen({"lua scripting is not supported in the linux build of this game\n"
-                          "due to time constrains\n"});
+      Utils::PrintScreen(
+          {"lua scripting is not supported in the linux build of this game\n"
+           "due to time constrains\n"});
       return false;
     }
     if (kind.find("fexe") != std::string::npos) {
-      Utils::PrintScreen({"fexe (dll) modding is not supported in the linux build of this game\n"
-                          "due to time constrains\n"});
+      Utils::PrintScreen(
+          {"fexe (dll) modding is not supported in the linux build of this game\n"
+           "due to time constrains\n"});
       return false;
     }
     return false;

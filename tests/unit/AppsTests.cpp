@@ -35,8 +35,8 @@ Rows withhelp(Rows first) {
 }
 
 TEST_F(Apps, ListingGroupsByExtensionWithItsCaseRule) {
-  for (const char* name : {"b.lua", "x.LUA", "x.SHELL", "hello.shell", ".shell", "z.fexe",
-                           "a.lua", "x.FEXE", "notes.txt", "noext", "..shell", "two.lua.bak"}) {
+  for (const char* name : {"b.lua", "x.LUA", "x.SHELL", "hello.shell", ".shell", "z.fexe", "a.lua",
+                           "x.FEXE", "notes.txt", "noext", "..shell", "two.lua.bak"}) {
     install(name, "");
   }
   fs::create_directories(apps() / "folder.shell");

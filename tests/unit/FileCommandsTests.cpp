@@ -128,13 +128,12 @@ TEST_F(FileCommands, DelRemovesOnlyInsideTheHomeDirectory) {
     std::string line;
     fs::path stays;
   };
-  for (const Refused& r : {Refused{"del ../x", dir / "apps" / "x"},
-                           Refused{"del ../../outside.txt", outside()},
-                           Refused{"del " + outside().string(), outside()},
-                           Refused{"del full", home() / "full" / "f.txt"},
-                           Refused{"del nothere.txt", home() / "keep.txt"},
-                           Refused{"del", home() / "keep.txt"},
-                           Refused{"del Keep.txt", home() / "keep.txt"}}) {
+  for (const Refused& r :
+       {Refused{"del ../x", dir / "apps" / "x"}, Refused{"del ../../outside.txt", outside()},
+        Refused{"del " + outside().string(), outside()},
+        Refused{"del full", home() / "full" / "f.txt"},
+        Refused{"del nothere.txt", home() / "keep.txt"}, Refused{"del", home() / "keep.txt"},
+        Refused{"del Keep.txt", home() / "keep.txt"}}) {
     EXPECT_FALSE(Input::execcmd(r.line)) << r.line;
     EXPECT_TRUE(fs::exists(r.stays)) << r.line;
   }
@@ -186,17 +185,18 @@ TEST_P(EeTest, RefusesOrOpens) {
   EXPECT_EQ(readfile(outside()), "secret\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EeTest,
-    ::testing::Values(EeCase{"SystemFile", "ee boot.ini", false},
-                      EeCase{"ClimbsOut", "ee ../../outside.txt", false},
-                      EeCase{"ClimbsOutAndBack", "ee sub/../notes.txt", false},
-                      EeCase{"Absolute", "ee /kelvora-abs.txt", false},
-                      EeCase{"LinkLeadingOutside", "ee escape.txt", false},
-                      EeCase{"OtherCase", "ee BOOT.INI", true},
-                      EeCase{"DotSlash", "EE ./boot.ini", true},
-                      EeCase{"Subdirectory", "ee sub/deep.txt", true}),
-    [](const ::testing::TestParamInfo<EeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EeTest,
+                         ::testing::Values(EeCase{"SystemFile", "ee boot.ini", false},
+                                           EeCase{"ClimbsOut", "ee ../../outside.txt", false},
+                                           EeCase{"ClimbsOutAndBack", "ee sub/../notes.txt", false},
+                                           EeCase{"Absolute", "ee /kelvora-abs.txt", false},
+                                           EeCase{"LinkLeadingOutside", "ee escape.txt", false},
+                                           EeCase{"OtherCase", "ee BOOT.INI", true},
+                                           EeCase{"DotSlash", "EE ./boot.ini", true},
+                                           EeCase{"Subdirectory", "ee sub/deep.txt", true}),
+                         [](const ::testing::TestParamInfo<EeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(FileCommands, EeAloneAsksForAFile) {
   typeline("ee");

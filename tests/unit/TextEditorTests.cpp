@@ -29,7 +29,7 @@ fake::Input keys(std::vector<int> k) { return chars("", std::move(k)); }
 
 struct EditCase {
   const char* name;
-  const char* before;  // file content before opening, nullptr for no file
+  const char* before;               // file content before opening, nullptr for no file
   std::vector<fake::Input> frames;  // played after ee, before Escape
   std::string saved;
 };
@@ -69,13 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"SeveralKeysInOneFrame", nullptr, {chars("ab", {enter, enter, back})}, "ab\n"},
         EditCase{"TildeTabAndHighCodesDropped",
                  nullptr,
-                 {chars("a~\tb}\x7f"), [] {
+                 {chars("a~\tb}\x7f"),
+                  [] {
                     fake::Input in;
                     in.codepoints = {233, 0x263A, 31};
                     return in;
                   }()},
                  "ab}"},
-        EditCase{"LoadedBytesSurvive", "caf\xe9 ~\ttab\r\nline\r\n", {}, "caf\xe9 ~\ttab\r\nline\r\n"},
+        EditCase{
+            "LoadedBytesSurvive", "caf\xe9 ~\ttab\r\nline\r\n", {}, "caf\xe9 ~\ttab\r\nline\r\n"},
         EditCase{"LastLineGainsNewline", "one\ntwo", {}, "one\ntwo\n"},
         EditCase{"TypingAfterLoadedFile", "one\n", {chars("two")}, "one\ntwo"},
         EditCase{"BackspaceIntoLoadedLine", "one\ntwo\n", {keys({back, back})}, "one\ntw"}),
@@ -123,7 +125,8 @@ TEST_F(TextEditor, FailedSaveIsReportedNotCalledSaved) {
   ASSERT_EQ(apprunning, 1);
   frame(chars("lost"));
   press(KEY_ESCAPE);
-  const std::string path = (fs::current_path() / "apps" / "homedir" / "nosuchdir" / "x.txt").string();
+  const std::string path =
+      (fs::current_path() / "apps" / "homedir" / "nosuchdir" / "x.txt").string();
   EXPECT_EQ(apprunning, 0) << "the editor still closes";
   EXPECT_EQ(stringbuffer, Rows{"couldnt save " + path});
   EXPECT_FALSE(fs::exists(home() / "nosuchdir"));
