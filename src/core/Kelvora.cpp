@@ -61,6 +61,11 @@ TitleLayout titlelayout() {
 void startup() {
   SaveSystem::Load();
   InitWindow(WindowSize.width, WindowSize.height, "Kelvora");
+  if (!IsWindowReady()) {
+    // raylib crashes in CloseWindow after a failed InitWindow, so leave before touching anything.
+    std::fputs("Kelvora: could not open a window (is a display available?)\n", stderr);
+    std::exit(1);
+  }
   InitAudioDevice();
   try {
     CutscenePlayer::init();

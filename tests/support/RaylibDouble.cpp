@@ -158,7 +158,7 @@ using fake::state;
 // ---- window and frame ----
 
 void InitWindow(int width, int height, const char* title) {
-  state().windowopen = true;
+  state().windowopen = !state().windowfails;
   state().width = width;
   state().height = height;
   state().title = title ? title : "";

@@ -46,6 +46,7 @@ struct Input {
 struct State {
   // window
   bool windowopen = false;
+  bool windowfails = false;  // InitWindow cannot open a window (no display)
   bool fullscreen = false;
   int togglefullscreens = 0;
   int width = 0, height = 0;

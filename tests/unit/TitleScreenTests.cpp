@@ -145,6 +145,13 @@ TEST_F(TitleScreen, StartupOpensTheWindowAsConfigured) {
   EXPECT_FALSE(Game::running());
 }
 
+TEST(StartupWithoutDisplay, SaysSoAndExitsNonZeroInsteadOfCrashing) {
+  testgame::resetgame();
+  fake::state().windowfails = true;
+  EXPECT_EXIT(Game::startup(), ::testing::ExitedWithCode(1), "could not open a window");
+  testgame::resetgame();
+}
+
 TEST_F(TitleScreen, EscapeNeverClosesTheWindowBeforeTheCredits) {
   fake::Input esc;
   esc.press = {KEY_ESCAPE};

@@ -1,0 +1,231 @@
+// The shipped disk read as a new player reads it: from the boot greeting and the home directory,
+// every site on the path and every proxy code must turn up before it is needed, and every text
+// must fit the console.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BootDigest.h"
+#include "GameFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Site {
+  const char* name;
+  const char* code;  // empty when the site needs no proxy
+};
+
+// The story's path, in the order progress opens it.
+const Site path[] = {
+    {"greywire.net", ""},          {"mothlight.org", ""},
+    {"deadletter.net", "qaze"},    {"nullharbor.org", "relay40617kbnvqze"},
+    {"quietroom.net", "tqelvrom"}, {"kelvora.onion", "zopkefnartcubyleg"},
+};
+
+fs::path disk() { return testgame::shippeddisk(); }
+fs::path home() { return disk() / "homedir"; }
+std::string page(const std::string& site) { return testgame::readfile(disk() / "websites" / site); }
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string firstword(const std::string& line) { return lower(line.substr(0, line.find(' '))); }
+
+std::vector<fs::path> regularfiles(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.is_regular_file()) out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A code the player copies must stand as a word of its own, so it is clear where it ends.
+bool standsalone(const std::string& text, const std::string& word) {
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]));
+    const size_t end = at + word.size();
+    const bool after = end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end]));
+    if (before && after) return true;
+  }
+  return false;
+}
+
+// What ls and cat can show in the home directory.
+std::string hometext() {
+  std::string all;
+  for (const fs::path& f : regularfiles(home())) all += testgame::readfile(f) + "\n";
+  return all;
+}
+
+// What the autorun script prints at boot: the files it cats.
+std::string bootgreeting() {
+  std::string shown;
+  for (const std::string& l : lines(testgame::readfile(home() / "AUTORUN.shell"))) {
+    if (firstword(l) == "cat") shown += testgame::readfile(home() / l.substr(4));
+  }
+  return shown;
+}
+
+// Problems of one text file: characters outside printable ASCII, tabs, CR line ends, a
+// missing final newline, and (when a limit is given) lines too wide for the console.
+std::vector<std::string> formfaults(const fs::path& file, size_t width) {
+  std::vector<std::string> faults;
+  const std::string text = testgame::readfile(file);
+  if (text.empty() || text.back() != '\n') faults.push_back("does not end with a newline");
+  for (unsigned char c : text) {
+    if (c != '\n' && (c < 32 || c > 126)) {
+      faults.push_back("holds character " + std::to_string(c));
+      break;
+    }
+  }
+  int n = 0;
+  for (const std::string& l : lines(text)) {
+    ++n;
+    if (width && l.size() > width)
+      faults.push_back("line " + std::to_string(n) + " is " + std::to_string(l.size()) + " wide");
+  }
+  return faults;
+}
+
+TEST(StoryContent, EverySiteAndCodeIsFoundBeforeItIsNeeded) {
+  const std::string greeting = bootgreeting();
+  ASSERT_FALSE(greeting.empty()) << "the autorun script shows nothing at boot";
+
+  // The greeting itself names the first site, or names a home file that does.
+  bool pointed = greeting.find(path[0].name) != std::string::npos;
+  for (const fs::path& f : regularfiles(home())) {
+    const std::string name = f.filename().string();
+    if (greeting.find(name) != std::string::npos &&
+        testgame::readfile(f).find(path[0].name) != std::string::npos) {
+      pointed = true;
+    }
+  }
+  EXPECT_TRUE(pointed) << "nothing shown at boot leads to " << path[0].name;
+
+  std::string known = hometext();
+  for (const Site& s : path) {
+    SCOPED_TRACE(s.name);
+    EXPECT_NE(known.find(s.name), std::string::npos) << "the name is not found before the site";
+    if (*s.code) {
+      EXPECT_TRUE(standsalone(known, s.code)) << "code " << s.code << " is not found before the site";
+    }
+    known += page(s.name);
+  }
+  // Each page names the next one on the path.
+  for (size_t i = 0; i + 1 < std::size(path); ++i) {
+    EXPECT_NE(page(path[i].name).find(path[i + 1].name), std::string::npos)
+        << path[i].name << " does not lead to " << path[i + 1].name;
+  }
+}
+
+TEST(StoryContent, TheHomeDirectoryTeachesHowToUseAProxyCode) {
+  const std::string text = lower(hometext());
+  for (const char* must : {"ee proxies.host", "esc", "own line", "browser "}) {
+    EXPECT_NE(text.find(must), std::string::npos) << "the home directory never says " << must;
+  }
+}
+
+TEST(StoryContent, PagesFitTheConsole) {
+  std::set<std::string> files;
+  for (const fs::path& f : regularfiles(disk() / "websites")) files.insert(f.filename().string());
+  for (const Site& s : path) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(files.count(s.name)) << "no page file";
+    const size_t n = lines(page(s.name)).size();
+    EXPECT_GE(n, 10u);
+    EXPECT_LE(n, 40u);
+    for (const std::string& f : formfaults(disk() / "websites" / s.name, 60)) ADD_FAILURE() << f;
+  }
+  EXPECT_EQ(files.size(), std::size(path)) << "a page file that belongs to no site";
+}
+
+TEST(StoryContent, ShippedTextFilesArePlainAscii) {
+  std::vector<fs::path> all = regularfiles(home());
+  for (const fs::path& f : regularfiles(disk())) all.push_back(f);
+  for (const fs::path& f : all) {
+    SCOPED_TRACE(f.string());
+    // cat shows home files on the console too; the proxies template is the game's fixed text
+    const bool wide = f.filename() == "proxies.host" || f.parent_path() != home();
+    for (const std::string& fault : formfaults(f, wide ? 0 : 60)) ADD_FAILURE() << fault;
+  }
+}
+
+TEST(StoryContent, ProxiesFileShipsAsTheTemplate) {
+  EXPECT_EQ(testgame::readfile(home() / "proxies.host"),
+            "--this is an proxies file some websites require an proxy to access\nput proxies here--\n");
+}
+
+// Every script line is a comment, empty, or a command the shell knows; the autorun script stays
+// harmless, and one installed script starts another.
+TEST(StoryContent, ScriptsUseOnlyKnownCommands) {
+  std::set<std::string> apps;
+  size_t lua = 0, fexe = 0;
+  std::vector<fs::path> scripts;
+  for (const fs::path& f : regularfiles(disk())) {
+    const std::string ext = lower(f.extension().string());
+    apps.insert(f.filename().string());
+    if (ext == ".shell") scripts.push_back(f);
+    lua += ext == ".lua";
+    fexe += ext == ".fexe";
+  }
+  EXPECT_GE(scripts.size(), 2u);
+  EXPECT_GE(lua, 1u);
+  EXPECT_GE(fexe, 1u);
+
+  const std::set<std::string> commands = {"exit",  "clear", "clist",   "alist",      "man",
+                                          "debug", "color", "bcolor",  "ls",         "cat",
+                                          "del",   "ee",    "browser", "mediaplayer"};
+  bool chained = false;
+  for (const fs::path& s : scripts) {
+    for (const std::string& l : lines(testgame::readfile(s))) {
+      if (l.empty() || l.rfind("--", 0) == 0) continue;
+      const bool app = apps.count(l) > 0;
+      chained = chained || (app && l != s.filename().string());
+      EXPECT_TRUE(app || commands.count(firstword(l))) << s.filename() << ": " << l;
+    }
+  }
+  EXPECT_TRUE(chained) << "no installed script starts another";
+
+  for (const std::string& l : lines(testgame::readfile(home() / "AUTORUN.shell"))) {
+    if (l.empty() || l.rfind("--", 0) == 0) continue;
+    const std::string w = firstword(l);
+    EXPECT_TRUE(w == "cat" || w == "man" || w == "clist" || w == "ls") << "autorun line: " << l;
+    EXPECT_EQ(apps.count(l), 0u) << "autorun starts an app: " << l;
+    if (w == "cat") {
+      EXPECT_TRUE(fs::is_regular_file(home() / l.substr(4))) << "autorun cats a missing file: " << l;
+    }
+  }
+}
+
+TEST(StoryContent, BuiltInBootDigestMatchesTheShippedBootIni) {
+  const std::string file = (home() / "boot.ini").string();
+  ASSERT_EQ(file.find('\''), std::string::npos);
+  FILE* p = popen(("sha256sum '" + file + "'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char hex[65] = {};
+  const size_t got = std::fread(hex, 1, 64, p);
+  pclose(p);
+  ASSERT_EQ(got, 64u);
+  EXPECT_STREQ(KELVORA_BOOT_DIGEST, hex);
+}
+
+}  // namespace

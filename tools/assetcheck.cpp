@@ -1,0 +1,114 @@
+// Checks the generated assets the way the game will load them: every music loop opens as a
+// valid stream of 30 to 90 seconds, the gunshot decodes and is short, and the cutscene frames
+// are PNGs of one size whose byte order is their play order. Needs no window and no audio device.
+#include <raylib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+  if (!ok) {
+    std::printf("FAIL: %s\n", what.c_str());
+    ++failures;
+  }
+}
+
+std::vector<fs::path> files(const fs::path& dir, const std::string& ext) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    if (e.is_regular_file() && e.path().extension() == ext) out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) {
+    return a.filename().string() < b.filename().string();
+  });
+  return out;
+}
+
+void music(const fs::path& dir) {
+  const std::vector<fs::path> songs = files(dir, ".mp3");
+  check(songs.size() >= 3 && songs.size() <= 4, "three or four music loops in " + dir.string());
+  for (const fs::path& p : songs) {
+    Music m = LoadMusicStream(p.string().c_str());
+    check(IsMusicValid(m), p.string() + " is a valid music stream");
+    const float len = IsMusicValid(m) ? GetMusicTimeLength(m) : 0.0f;
+    check(len >= 30.0f && len <= 90.0f, p.string() + " lasts 30 to 90 s (" + std::to_string(len) + ")");
+    check(m.looping, p.string() + " loops");
+    // The stream takes its length from the encoder's header; decoding it all catches a file
+    // that was cut short after that header.
+    Wave w = LoadWave(p.string().c_str());
+    const float decoded = w.sampleRate ? static_cast<float>(w.frameCount) / w.sampleRate : 0.0f;
+    check(decoded > len - 1.0f, p.string() + " decodes to its full length");
+    UnloadWave(w);
+    UnloadMusicStream(m);
+  }
+}
+
+void gunshot(const fs::path& path) {
+  Wave w = LoadWave(path.string().c_str());
+  check(IsWaveValid(w), path.string() + " decodes");
+  const float len = w.sampleRate ? static_cast<float>(w.frameCount) / w.sampleRate : 0.0f;
+  check(len > 0.1f && len < 2.0f, path.string() + " is a short burst (" + std::to_string(len) + " s)");
+  UnloadWave(w);
+}
+
+bool pngsignature(const fs::path& p) {
+  const unsigned char want[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  unsigned char got[8] = {};
+  std::ifstream in(p, std::ios::binary);
+  in.read(reinterpret_cast<char*>(got), 8);
+  return in && std::equal(got, got + 8, want);
+}
+
+void frames(const fs::path& dir) {
+  const std::vector<fs::path> pngs = files(dir, ".png");
+  check(pngs.size() >= 24 && pngs.size() <= 48,
+        "24 to 48 cutscene frames, found " + std::to_string(pngs.size()));
+  int width = -1, height = -1;
+  for (size_t i = 0; i < pngs.size(); ++i) {
+    // The game plays frames in byte order of their names: that order must be the drawn order.
+    char want[32];
+    std::snprintf(want, sizeof want, "frame_%03zu.png", i);
+    if (pngs[i].filename() != want) {
+      check(false, "frame " + std::to_string(i) + " in byte order is " + pngs[i].filename().string() +
+                       ", not " + want);
+      break;
+    }
+    check(pngsignature(pngs[i]), pngs[i].string() + " starts with the PNG signature");
+    Image img = LoadImage(pngs[i].string().c_str());
+    check(IsImageValid(img), pngs[i].string() + " decodes");
+    if (i == 0) {
+      width = img.width;
+      height = img.height;
+    }
+    check(img.width == width && img.height == height, pngs[i].string() + " has the size of the first frame");
+    UnloadImage(img);
+  }
+  check(width > 0 && width <= 640 && height > 0 && height <= 480, "frames are a modest size");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s ASSETDIR\n", argv[0]);
+    return 2;
+  }
+  SetTraceLogLevel(LOG_ERROR);
+  const fs::path dir = argv[1];
+  music(dir / "music");
+  gunshot(dir / "sfx" / "gunshot.mp3");
+  frames(dir / "endingcutscene");
+  if (failures == 0) std::printf("generated assets look right\n");
+  return failures == 0 ? 0 : 1;
+}
