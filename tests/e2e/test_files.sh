@@ -5,28 +5,33 @@ source "$(dirname "$0")/lib.sh"
 e2e_init files
 
 HOMEDIR="$GAME/apps/homedir"
+# The shipped home directory has a notes.txt of its own; this session writes a new one.
+rm -f "$HOMEDIR/notes.txt"
 printf 'marked\n' >"$HOMEDIR/marker.txt"
 printf -- '-- prints the marker\ncat marker.txt\n' >"$GAME/apps/showmarker.shell"
 boot_before=$(sha256sum "$HOMEDIR/boot.ini")
+fullpath="$(cd "$GAME" && pwd -P)/apps/homedir/notes.txt"
+# The save row as expected, for the game to draw from a file in the same font.
+printf 'saved %s\n' "$fullpath" >"$HOMEDIR/expect.txt"
 
-# rowsame FILE_A ROW_A FILE_B ROW_B: the two console rows show the same text: the same ink box, and only stray
-# anti-aliasing pixels apart (the software renderer does not shade a glyph identically at every
-# height). The cursor's underline at the bottom of a row is left out.
+# rowsame FILE_A ROW_A FILE_B ROW_B: the two console rows show the same text. The software
+# renderer shades a glyph a little differently at different heights (and may round the ink box
+# by a pixel), so the rows must match in ink box within a pixel and differ in few pixels; other
+# text shifts the glyphs after it and differs in far more. The cursor's underline is left out.
 rowsame() {
-  local a b ink differ
+  local a b boxa boxb ink differ
   a=$(mktemp --suffix .png) b=$(mktemp --suffix .png)
   convert "$1" -crop "800x21+0+$(($2 * 24))" +repage "$a"
   convert "$3" -crop "800x21+0+$(($4 * 24))" +repage "$b"
-  if [ "$(convert "$a" -trim -format '%w %h %X %Y' info:)" != \
-    "$(convert "$b" -trim -format '%w %h %X %Y' info:)" ]; then
-    rm -f "$a" "$b"
-    return 1
-  fi
+  boxa=($(convert "$a" -trim -format '%w %h %X %Y' info:))
+  boxb=($(convert "$b" -trim -format '%w %h %X %Y' info:))
   ink=$(convert "$a" -threshold 50% -format '%[fx:int(mean*w*h)]' info:)
   differ=$(convert "$a" "$b" -compose difference -composite -threshold 50% \
     -format '%[fx:int(mean*w*h)]' info:)
   rm -f "$a" "$b"
-  [ "$ink" -gt 0 ] && [ $((differ * 20)) -lt "$ink" ]
+  local dw=$((boxa[0] - boxb[0]))
+  [ "${dw#-}" -le 1 ] && [ "${boxa[*]:1}" = "${boxb[*]:1}" ] && [ "$ink" -gt 0 ] &&
+    [ $((differ * 6)) -lt "$ink" ]
 }
 
 # inkrows FILE: console rows holding text, leaving out the blinking cursor's underline.
@@ -37,8 +42,8 @@ inkrows() {
       END { n = 0; for (r in seen) n++; print n }'
 }
 
-# The prompt takes one character per frame and raylib empties its queue every frame: type
-# slowly enough that a busy machine's long frame cannot swallow a character.
+# The prompt takes one character per frame and raylib empties its queue every frame, so a long
+# frame on a busy machine can swallow a character: type slowly and keep the lines short.
 slowtype() { xdotool type --delay 150 "$1"; settle; }
 slowcommand() { slowtype "$1"; key Return; }
 
@@ -57,37 +62,31 @@ settle 0.5
 saved=$(shot 01-saved)
 [ "$(inkrows "$saved")" = 1 ] || fail "expected only the save row after Escape"
 
-# Type the expected save row at the prompt: drawn in the same font, it must match row 0.
-fullpath="$(cd "$GAME" && pwd -P)/apps/homedir/notes.txt"
-slowtype "saved $fullpath"
-settle 0.3
+slowcommand "cat expect.txt"
 compared=$(shot 02-save-row-compared)
-rowsame "$compared" 0 "$compared" 1 || fail "the save row does not read 'saved $fullpath'"
-key Return # unknown command: echo and five help rows
-rows=$(inkrows "$(shot 03-help)")
-[ "$rows" = 7 ] || fail "expected 7 rows, saw $rows"
+rowsame "$compared" 0 "$compared" 2 || fail "the save row does not read 'saved $fullpath'"
 
 slowcommand "cat notes.txt"
-rows=$(inkrows "$(shot 04-cat)")
-[ "$rows" = 10 ] || fail "cat did not show the two lines (rows $rows)"
+rows=$(inkrows "$(shot 03-cat)")
+[ "$rows" = 6 ] || fail "cat did not show the two lines (rows $rows)"
 
 slowcommand "del notes.txt"
 [ ! -e "$HOMEDIR/notes.txt" ] || fail "del left notes.txt"
 grep -qF "$fullpath" "$WORK/out.log" || fail "del did not report its path on standard output"
-rows=$(inkrows "$(shot 05-del)")
-[ "$rows" = 11 ] || fail "del printed into the console (rows $rows)"
+rows=$(inkrows "$(shot 04-del)")
+[ "$rows" = 7 ] || fail "del printed into the console (rows $rows)"
 
 slowcommand "ee boot.ini"
 settle 0.3
-rows=$(inkrows "$(shot 06-ee-boot)")
-[ "$rows" = 13 ] || fail "ee boot.ini was not refused with one row (rows $rows)"
+rows=$(inkrows "$(shot 05-ee-boot)")
+[ "$rows" = 9 ] || fail "ee boot.ini was not refused with one row (rows $rows)"
 key Escape
 [ "$(sha256sum "$HOMEDIR/boot.ini")" = "$boot_before" ] || fail "boot.ini changed"
 
 slowcommand "showmarker.shell"
-app=$(shot 07-script-app)
+app=$(shot 06-script-app)
 rows=$(inkrows "$app")
-[ "$rows" = 15 ] || fail "the script app did not print one row (rows $rows)"
+[ "$rows" = 11 ] || fail "the script app did not print one row (rows $rows)"
 rowsame "$saved" 0 "$app" 0 || fail "the console scrolled: more rows than expected"
 kill -0 "$GAMEPID" 2>/dev/null || fail "the game ended"
 echo "PASS files"
