@@ -1,9 +1,118 @@
 #include "apps/SimpleEdit.h"
 
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "console/Console.h"
+#include "core/Consts.h"
+#include "core/StaticVars.h"
+#include "raylib.h"
+#include "shell/Input.h"
+
+namespace fs = std::filesystem;
+
 namespace simpleedit {
 
-void open(const std::string&) {}
-void handleinput() {}
-void stf(const std::string&) {}
+namespace {
+
+constexpr float textsize = 24;
+constexpr float textspacing = 1;
+constexpr int rowpitch = 24;
+
+void typechars() {
+  for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) {
+    // Only plain printable text up to '}' goes into a file; '~', tabs and the rest are dropped.
+    if (c >= 32 && c <= 125) linebuffer.push_back(static_cast<char>(c));
+  }
+}
+
+void backspace() {
+  if (!linebuffer.empty()) {
+    linebuffer.pop_back();
+  } else if (!editorbuff.empty()) {
+    linebuffer.assign(editorbuff.back().begin(), editorbuff.back().end());
+    editorbuff.pop_back();
+    if (currentline > 0) currentline--;
+  }
+}
+
+void enter() {
+  editorbuff.emplace_back(linebuffer.begin(), linebuffer.end());
+  linebuffer.clear();
+  currentline++;
+}
+
+void saveandclose() {
+  const bool saved = stf(filename);
+  apprunning = 0;
+  reset();
+  Utils::PrintScreen({(saved ? "saved " : "couldnt save ") + filename + "\n"});
+  currentline++;
+}
+
+void scroll() {
+  if (IsKeyDown(KEY_UP) && currentline > 0) currentline--;
+  if (IsKeyDown(KEY_DOWN) && currentline < static_cast<int>(editorbuff.size())) currentline++;
+  const int visible =
+      static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f / static_cast<float>(fontsize));
+  cam.offset.y = currentline > visible ? static_cast<float>(fontsize * (visible - currentline)) : 0;
+}
+
+void draw() {
+  for (std::size_t i = 0; i < editorbuff.size(); ++i) {
+    DrawTextPro(font, editorbuff[i].c_str(),
+                Vector2{0, static_cast<float>(rowpitch * static_cast<int>(i))}, Vector2{0, 0}, 0,
+                textsize, textspacing, textcolor);
+  }
+  for (const PixelRect& r : framebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
+}
+
+}  // namespace
+
+void open(const std::string& line) {
+  reset();
+  apprunning = 1;
+  editorbuff.clear();
+  currentline = 0;
+
+  const auto words = Utils::split(line, " ");
+  const std::string name = words.size() > 1 ? words[1] : std::string();
+  const fs::path path = fs::path(GetWorkingDirectory()) / "apps" / "homedir" / name;
+
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    while (std::getline(in, text)) editorbuff.push_back(text);
+    stringbuffer = editorbuff;
+  }
+  filename = path.string();
+}
+
+void handleinput() {
+  typechars();
+  for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
+    if (key == KEY_BACKSPACE) {
+      backspace();
+    } else if (key == KEY_ENTER) {
+      enter();
+    } else if (key == KEY_ESCAPE) {
+      saveandclose();
+      return;
+    }
+  }
+  scroll();
+  draw();
+}
+
+bool stf(const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out.is_open()) return false;
+  for (const std::string& text : editorbuff) out << text << '\n';
+  out.write(linebuffer.data(), static_cast<std::streamsize>(linebuffer.size()));
+  out.close();
+  return !out.fail();
+}
 
 }  // namespace simpleedit

@@ -6,6 +6,6 @@ namespace simpleedit {
 void open(const std::string& line);
 // One frame of the editor while it owns the terminal.
 void handleinput();
-// Writes the editor's text to path.
-void stf(const std::string& path);
+// Writes the editor's text to path; false when the file could not be written.
+bool stf(const std::string& path);
 }  // namespace simpleedit

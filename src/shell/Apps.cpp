@@ -1,13 +1,68 @@
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
+#include <vector>
 
+#include "console/Console.h"
+#include "core/Consts.h"
 #include "shell/Commands.h"
 #include "shell/Input.h"
 
-void loadapppaths() {}
+namespace fs = std::filesystem;
+
+namespace {
+
+// A script that starts itself, directly or through others, must not recurse without end.
+constexpr int maxscriptdepth = 16;
+int scriptdepth = 0;
+bool toodeepreported = false;
+
+// From the last '.' on; a name whose only '.' leads it (".shell") has none.
+std::string extensionof(const std::string& name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::string();
+  return name.substr(dot);
+}
+
+// The regular files directly in ./apps/, in the file system's order. A missing or unreadable
+// folder simply means no apps.
+std::vector<std::string> appfiles() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it("./apps/", ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_regular_file(kind)) names.push_back(it->path().filename().string());
+  }
+  if (ec) names.clear();
+  return names;
+}
+
+}  // namespace
+
+void loadapppaths() {
+  apppaths.clear();
+  const std::vector<std::string> names = appfiles();
+  for (const std::string& name : names) {
+    if (extensionof(name) == ".lua") apppaths.push_back(name);
+  }
+  for (const std::string& name : names) {
+    if (Utils::tolowercasestring(extensionof(name)) == ".shell") apppaths.push_back(name);
+  }
+  for (const std::string& name : names) {
+    if (Utils::tolowercasestring(extensionof(name)) == ".fexe") apppaths.push_back(name);
+  }
+}
 
 void runscript(const std::string& path) {
-  std::ifstream in(path);
+  if (scriptdepth >= maxscriptdepth) {
+    if (!toodeepreported) Utils::PrintScreen({"script nesting too deep\n"});
+    toodeepreported = true;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  scriptdepth++;
   std::string line;
   while (std::getline(in, line)) {
     try {
@@ -16,11 +71,50 @@ void runscript(const std::string& path) {
       // A failing line never stops the script.
     }
   }
+  scriptdepth--;
+  // Report once per outermost run, however many branches hit the limit.
+  if (scriptdepth == 0) toodeepreported = false;
 }
 
 namespace Commands {
 
-bool alist(const std::string&) { return false; }
-bool runapp(const std::string&) { return false; }
+bool alist(const std::string& line) {
+  const auto words = Utils::split(line, " ");
+  if (words.size() < 2) {
+    std::vector<std::string> rows;
+    for (const std::string& name : apppaths) rows.push_back(name + "\n");
+    Utils::PrintScreen(rows);
+    return true;
+  }
+  if (Utils::tolowercasestring(words[1]) != "refresh") return runapp(line);
+  loadapppaths();
+  Utils::PrintScreen({"reloaded..\n"});
+  return true;
+}
+
+bool runapp(const std::string& line) {
+  for (const std::string& name : apppaths) {
+    if (name != line) continue;
+    const std::string kind = Utils::tolowercasestring(name);
+    if (kind.find("shell") != std::string::npos) {
+      runscript("./apps/" + name);
+      return true;
+    }
+    if (kind.find("lua") != std::string::npos) {
+      Utils::PrintScreen(
+          {"lua scripting is not supported in the linux build of this game\n"
+           "due to time constrains\n"});
+      return false;
+    }
+    if (kind.find("fexe") != std::string::npos) {
+      Utils::PrintScreen(
+          {"fexe (dll) modding is not supported in the linux build of this game\n"
+           "due to time constrains\n"});
+      return false;
+    }
+    return false;
+  }
+  return false;
+}
 
 }  // namespace Commands

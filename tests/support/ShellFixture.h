@@ -1,11 +1,14 @@
 #pragma once
-// A booted operating-system scene with an empty console, for tests of the terminal: the shipped
-// disk is installed (so the boot check passes) and whatever the boot printed is cleared away.
+// Shell fixtures. ShellTest: a booted operating-system scene with an empty console, the shipped
+// disk installed (so the boot check passes) and whatever the boot printed cleared away.
+// ShellDirTest: an empty game folder with the operating system already at the prompt, skipping
+// the title screen and the boot, for tests of commands, apps and the editor.
 #include <string>
 #include <vector>
 
 #include "GameFixture.h"
 #include "console/Console.h"
+#include "core/Kelvora.h"
 #include "core/StaticVars.h"
 
 class ShellTest : public GameDirTest {
@@ -20,6 +23,27 @@ class ShellTest : public GameDirTest {
   }
 
   static std::string openline() { return std::string(linebuffer.begin(), linebuffer.end()); }
+};
+
+class ShellDirTest : public GameDirTest {
+ protected:
+  void SetUp() override {
+    GameDirTest::SetUp();
+    currentscene = 1;
+    Game::booted = true;
+    cam.zoom = 1;
+  }
+
+  // Console rows printed after the echo of the last typed line.
+  std::vector<std::string> rowsafter(const std::string& echo) const {
+    for (std::size_t i = stringbuffer.size(); i-- > 0;) {
+      if (stringbuffer[i] == echo) {
+        return std::vector<std::string>(stringbuffer.begin() + static_cast<long>(i) + 1,
+                                        stringbuffer.end());
+      }
+    }
+    return {"<no echo of " + echo + ">"};
+  }
 };
 
 namespace shelltext {

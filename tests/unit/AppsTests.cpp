@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ShellFixture.h"
+#include "core/Consts.h"
+#include "core/StaticVars.h"
+#include "shell/Commands.h"
+#include "shell/Input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testgame::typeline;
+using testgame::writefile;
+using Rows = std::vector<std::string>;
+
+class Apps : public ShellDirTest {
+ protected:
+  fs::path apps() const { return dir / "apps"; }
+  void install(const std::string& name, const std::string& content) {
+    writefile(apps() / name, content);
+  }
+  Rows typed(const std::string& line) {
+    typeline(line);
+    return rowsafter(line);
+  }
+};
+
+Rows withhelp(Rows first) {
+  const Rows help = shelltext::helprows();
+  first.insert(first.end(), help.begin(), help.end());
+  return first;
+}
+
+TEST_F(Apps, ListingGroupsByExtensionWithItsCaseRule) {
+  for (const char* name : {"b.lua", "x.LUA", "x.SHELL", "hello.shell", ".shell", "z.fexe", "a.lua",
+                           "x.FEXE", "notes.txt", "noext", "..shell", "two.lua.bak"}) {
+    install(name, "");
+  }
+  fs::create_directories(apps() / "folder.shell");
+  writefile(apps() / "homedir" / "inhome.shell", "");
+  fs::create_symlink(apps() / "hello.shell", apps() / "linked.shell");
+
+  Rows lua, shell, fexe;
+  for (const auto& e : fs::directory_iterator(apps())) {
+    const std::string n = e.path().filename().string();
+    if (!e.is_regular_file()) continue;
+    if (n == "b.lua" || n == "a.lua") lua.push_back(n);
+    if (n == "x.SHELL" || n == "hello.shell" || n == "..shell" || n == "linked.shell") {
+      shell.push_back(n);
+    }
+    if (n == "z.fexe" || n == "x.FEXE") fexe.push_back(n);
+  }
+  Rows expected = lua;
+  expected.insert(expected.end(), shell.begin(), shell.end());
+  expected.insert(expected.end(), fexe.begin(), fexe.end());
+
+  loadapppaths();
+  EXPECT_EQ(apppaths, expected);
+  EXPECT_EQ(typed("alist"), expected);
+}
+
+TEST_F(Apps, RefreshFindsNewAppsAndCopesWithAMissingFolder) {
+  install("one.shell", "");
+  loadapppaths();
+  install("two.shell", "ls\n");
+  EXPECT_EQ(typed("two.shell"), withhelp({})) << "not seen before a refresh";
+  EXPECT_EQ(typed("ALIST REFRESH"), Rows{"reloaded.."});
+  EXPECT_EQ(apppaths.size(), 2u);
+  EXPECT_EQ(typed("alist now"), withhelp({}));
+  EXPECT_EQ(typed("alist "), withhelp({}));
+
+  fs::remove_all(apps());
+  EXPECT_EQ(typed("alist refresh"), Rows{"reloaded.."});
+  EXPECT_TRUE(apppaths.empty());
+  EXPECT_EQ(typed("alist"), Rows{});
+  EXPECT_TRUE(Input::execcmd("alist"));
+}
+
+TEST_F(Apps, StartsByExactNameAndKindBySubstring) {
+  writefile(home() / "mark.txt", "m");
+  install("hello.shell", "ls\n");
+  install("shellgame.lua", "ls");
+  install("game.lua", "ls\n");
+  install("mod.fexe", "ls\n");
+  install("cat.shell", "ls\n");
+  install("alist foo.shell", "ls\n");
+  loadapppaths();
+
+  EXPECT_EQ(typed("hello.shell"), Rows{"mark.txt"});
+  EXPECT_EQ(typed("shellgame.lua"), Rows{"mark.txt"}) << "runs as a script, last line unended";
+  EXPECT_EQ(typed("cat.shell"), Rows{"mark.txt"});
+  EXPECT_EQ(typed("alist foo.shell"), Rows{"mark.txt"});
+  EXPECT_EQ(typed("Hello.shell"), withhelp({}));
+  EXPECT_EQ(typed("hello.shell "), withhelp({}));
+  EXPECT_EQ(typed("game.lua"),
+            withhelp({"lua scripting is not supported in the linux build of this game",
+                      "due to time constrains"}));
+  EXPECT_EQ(typed("mod.fexe"),
+            withhelp({"fexe (dll) modding is not supported in the linux build of this game",
+                      "due to time constrains"}));
+
+  // A listed script whose file has gone runs nothing and still counts as handled.
+  fs::remove(apps() / "hello.shell");
+  EXPECT_EQ(typed("hello.shell"), Rows{});
+}
+
+TEST_F(Apps, ScriptLinesRunSilentlyThroughTheDispatcher) {
+  writefile(home() / "mark.txt", "m");
+  install("run.shell", "clear\nclist\n-- a comment\n\nnot a command\nls");
+  install("crlf.shell", "ls\r\nls\r\n");
+  loadapppaths();
+
+  typeline("run.shell");
+  // The unknown line earns no help and is not echoed; ls runs after clear and clist.
+  EXPECT_EQ(stringbuffer.back(), "mark.txt");
+  for (const std::string& row : stringbuffer) {
+    EXPECT_NE(row, "not a command");
+    EXPECT_NE(row, shelltext::helprows().front());
+  }
+  EXPECT_TRUE(linebuffer.empty());
+
+  EXPECT_EQ(typed("crlf.shell"), Rows{}) << "'ls' with a carriage return is not ls";
+}
+
+TEST_F(Apps, ScriptsCallingScriptsNestUpToTheLimit) {
+  writefile(home() / "mark.txt", "m");
+  install("outer.shell", "inner.shell\nls\n");
+  install("inner.shell", "ls\n");
+  install("self.shell", "self.shell\nls\n");
+  loadapppaths();
+
+  EXPECT_EQ(typed("outer.shell"), (Rows{"mark.txt", "mark.txt"}));
+
+  // Sixteen levels run; the seventeenth start is refused once and every level carries on.
+  Rows expected{"script nesting too deep"};
+  expected.insert(expected.end(), 16, "mark.txt");
+  EXPECT_EQ(typed("self.shell"), expected);
+
+  // The limit is per run, not spent for good.
+  EXPECT_EQ(typed("self.shell"), expected);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ShellFixture.h"
+#include "core/StaticVars.h"
+#include "shell/Commands.h"
+#include "shell/Input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testgame::readfile;
+using testgame::typeline;
+using testgame::writefile;
+using Rows = std::vector<std::string>;
+
+class FileCommands : public ShellDirTest {
+ protected:
+  // A file beside the game folder's apps/, outside the home directory.
+  fs::path outside() const { return dir / "outside.txt"; }
+  void SetUp() override {
+    ShellDirTest::SetUp();
+    writefile(outside(), "secret\n");
+  }
+  Rows typed(const std::string& line) {
+    typeline(line);
+    return rowsafter(line);
+  }
+};
+
+TEST_F(FileCommands, LsListsRegularFilesInFileSystemOrderOnly) {
+  for (const char* name : {"zeta.txt", "alpha.txt", "Mid.TXT", "proxies.host"}) {
+    writefile(home() / name, "x");
+  }
+  fs::create_directories(home() / "subdir");
+  writefile(home() / "subdir" / "inner.txt", "x");
+  fs::create_symlink(home() / "alpha.txt", home() / "link.txt");
+
+  Rows expected;
+  for (const auto& e : fs::directory_iterator(home())) {
+    if (e.is_regular_file()) expected.push_back(e.path().filename().string());
+  }
+  ASSERT_EQ(expected.size(), 5u);
+  EXPECT_EQ(typed("ls"), expected);
+  EXPECT_EQ(typed("LS"), expected);
+  EXPECT_EQ(ls.size(), 5u);
+  EXPECT_EQ(ls.front(), expected.front() + "\n");
+}
+
+TEST_F(FileCommands, LsOfEmptyOrMissingHomePrintsNothingAndSucceeds) {
+  EXPECT_TRUE(Input::execcmd("ls"));
+  EXPECT_TRUE(stringbuffer.empty());
+  fs::remove_all(home());
+  EXPECT_TRUE(Input::execcmd("ls"));
+  EXPECT_TRUE(stringbuffer.empty());
+  EXPECT_TRUE(linebuffer.empty());
+}
+
+struct CatCase {
+  const char* name;
+  std::string line;
+  Rows shown;  // rows after the echo
+};
+
+void PrintTo(const CatCase& c, std::ostream* os) { *os << c.name; }
+
+class CatTest : public FileCommands, public ::testing::WithParamInterface<CatCase> {};
+
+TEST_P(CatTest, ShowsLinesOrAnswers) {
+  writefile(home() / "blank.txt", "first\n\n\nsecond\n\n");
+  writefile(home() / "dos.txt", "one\r\ntwo\r\n");
+  writefile(home() / "open.txt", "a\nlast");
+  writefile(home() / "sub" / "deep.txt", "deep\n");
+  fs::create_symlink(outside(), home() / "escape.txt");
+  const CatCase& c = GetParam();
+  EXPECT_EQ(typed(c.line), c.shown);
+  EXPECT_TRUE(linebuffer.empty());
+}
+
+const Rows helprows = shelltext::helprows();
+Rows withhelp(Rows first) {
+  first.insert(first.end(), helprows.begin(), helprows.end());
+  return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CatTest,
+    ::testing::Values(
+        CatCase{"BlankLinesGiveNoRows", "cat blank.txt", {"first", "second"}},
+        CatCase{"CarriageReturnsStay", "cat dos.txt", {"one\r", "two\r"}},
+        CatCase{"LastLineWithoutNewline", "cat open.txt extra words", {"a", "last"}},
+        CatCase{"IntoSubdirectory", "CAT sub/deep.txt", {"deep"}},
+        CatCase{"Missing", "cat nothere.txt", withhelp({})},
+        CatCase{"CaseCounts", "cat Blank.txt", withhelp({})},
+        CatCase{"NoArgument", "cat", withhelp({"nulinput"})},
+        CatCase{"TwoSpacesGiveEmptyName", "cat  blank.txt", withhelp({"couldntopenfile"})},
+        CatCase{"Directory", "cat sub", withhelp({"couldntopenfile"})},
+        CatCase{"ClimbsOut", "cat ../../outside.txt", withhelp({})},
+        CatCase{"ClimbsOutAndBack", "cat sub/../blank.txt", withhelp({})},
+        CatCase{"Absolute", "cat " + (fs::temp_directory_path() / "x").string(), withhelp({})},
+        CatCase{"LinkLeadingOutside", "cat escape.txt", withhelp({})}),
+    [](const ::testing::TestParamInfo<CatCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommands, CatOfAbsolutePathOutsideShowsNothing) {
+  EXPECT_FALSE(Input::execcmd("cat " + outside().string()));
+  EXPECT_TRUE(stringbuffer.empty());
+}
+
+TEST_F(FileCommands, DelRemovesOnlyInsideTheHomeDirectory) {
+  writefile(home() / "keep.txt", "k");
+  writefile(home() / "gone.txt", "g");
+  fs::create_directories(home() / "full");
+  writefile(home() / "full" / "f.txt", "f");
+  fs::create_directories(home() / "empty");
+  fs::create_symlink(outside(), home() / "escape.txt");
+  writefile(dir / "apps" / "x", "outside the home");
+
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(Input::execcmd("del gone.txt"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, (fs::current_path() / "apps" / "homedir" / "gone.txt").string() + "\n");
+  EXPECT_FALSE(fs::exists(home() / "gone.txt"));
+  EXPECT_TRUE(stringbuffer.empty()) << "del prints nothing into the console";
+
+  struct Refused {
+    std::string line;
+    fs::path stays;
+  };
+  for (const Refused& r :
+       {Refused{"del ../x", dir / "apps" / "x"}, Refused{"del ../../outside.txt", outside()},
+        Refused{"del " + outside().string(), outside()},
+        Refused{"del full", home() / "full" / "f.txt"},
+        Refused{"del nothere.txt", home() / "keep.txt"}, Refused{"del", home() / "keep.txt"},
+        Refused{"del Keep.txt", home() / "keep.txt"}}) {
+    EXPECT_FALSE(Input::execcmd(r.line)) << r.line;
+    EXPECT_TRUE(fs::exists(r.stays)) << r.line;
+  }
+  EXPECT_EQ(readfile(outside()), "secret\n");
+
+  // A link is removed itself; what it points at stays.
+  EXPECT_TRUE(Input::execcmd("del escape.txt"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(home() / "escape.txt")));
+  EXPECT_EQ(readfile(outside()), "secret\n");
+
+  EXPECT_TRUE(Input::execcmd("del empty"));
+  EXPECT_FALSE(fs::exists(home() / "empty"));
+  typeline("ls");
+  EXPECT_EQ(rowsafter("ls"), Rows{"keep.txt"});
+}
+
+TEST_F(FileCommands, DelRemovesNothingWhenHomeHoldsNoRegularFile) {
+  fs::create_directories(home() / "empty");
+  typeline("del empty");
+  EXPECT_TRUE(fs::exists(home() / "empty"));
+  EXPECT_EQ(rowsafter("del empty"), shelltext::helprows());
+}
+
+struct EeCase {
+  const char* name;
+  std::string line;
+  bool opens;
+};
+
+void PrintTo(const EeCase& c, std::ostream* os) { *os << c.name; }
+
+class EeTest : public FileCommands, public ::testing::WithParamInterface<EeCase> {};
+
+TEST_P(EeTest, RefusesOrOpens) {
+  writefile(home() / "boot.ini", "system\n");
+  writefile(home() / "sub" / "deep.txt", "deep\n");
+  fs::create_symlink(outside(), home() / "escape.txt");
+  const EeCase& c = GetParam();
+  typeline(c.line);
+  if (c.opens) {
+    EXPECT_EQ(apprunning, 1);
+    EXPECT_EQ(simpleedit::filename.rfind((fs::current_path() / "apps" / "homedir").string(), 0),
+              0u);
+  } else {
+    EXPECT_EQ(apprunning, 0);
+    EXPECT_EQ(rowsafter(c.line), Rows{"access denied."}) << "no help follows";
+  }
+  EXPECT_EQ(readfile(home() / "boot.ini"), "system\n");
+  EXPECT_EQ(readfile(outside()), "secret\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EeTest,
+                         ::testing::Values(EeCase{"SystemFile", "ee boot.ini", false},
+                                           EeCase{"ClimbsOut", "ee ../../outside.txt", false},
+                                           EeCase{"ClimbsOutAndBack", "ee sub/../notes.txt", false},
+                                           EeCase{"Absolute", "ee /kelvora-abs.txt", false},
+                                           EeCase{"LinkLeadingOutside", "ee escape.txt", false},
+                                           EeCase{"OtherCase", "ee BOOT.INI", true},
+                                           EeCase{"DotSlash", "EE ./boot.ini", true},
+                                           EeCase{"Subdirectory", "ee sub/deep.txt", true}),
+                         [](const ::testing::TestParamInfo<EeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(FileCommands, EeAloneAsksForAFile) {
+  typeline("ee");
+  EXPECT_EQ(rowsafter("ee"), Rows{"specify file to edit / create"});
+  EXPECT_EQ(apprunning, 0);
+}
+
+TEST_F(FileCommands, EeDotSlashBootIniShowsTheSystemFile) {
+  writefile(home() / "boot.ini", "line one\nline two\n");
+  typeline("ee ./boot.ini");
+  testgame::frame();
+  EXPECT_EQ(stringbuffer, (Rows{"line one", "line two"}));
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ShellFixture.h"
+#include "apps/SimpleEdit.h"
+#include "console/Console.h"
+#include "core/Consts.h"
+#include "core/StaticVars.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testgame::frame;
+using testgame::press;
+using testgame::readfile;
+using testgame::typeline;
+using testgame::writefile;
+using Rows = std::vector<std::string>;
+
+fake::Input chars(const std::string& text, std::vector<int> keys = {}) {
+  fake::Input in;
+  in.type = text;
+  in.press = std::move(keys);
+  return in;
+}
+fake::Input keys(std::vector<int> k) { return chars("", std::move(k)); }
+
+struct EditCase {
+  const char* name;
+  const char* before;               // file content before opening, nullptr for no file
+  std::vector<fake::Input> frames;  // played after ee, before Escape
+  std::string saved;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class TextEditor : public ShellDirTest {};
+
+class EditorScript : public ShellDirTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditorScript, SavesExactBytes) {
+  const EditCase& c = GetParam();
+  if (c.before != nullptr) writefile(home() / "notes.txt", c.before);
+  typeline("ee notes.txt");
+  ASSERT_EQ(apprunning, 1);
+  for (const fake::Input& in : c.frames) frame(in);
+  press(KEY_ESCAPE);
+  EXPECT_EQ(apprunning, 0);
+  ASSERT_TRUE(fs::exists(home() / "notes.txt"));
+  EXPECT_EQ(readfile(home() / "notes.txt"), c.saved);
+}
+
+const int enter = KEY_ENTER;
+const int back = KEY_BACKSPACE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorScript,
+    ::testing::Values(
+        EditCase{"TwoLines", nullptr, {chars("abc"), keys({enter}), chars("de")}, "abc\nde"},
+        EditCase{"BackspaceReopensPreviousLine",
+                 nullptr,
+                 {chars("abc"), keys({enter}), keys({back}), keys({back})},
+                 "ab"},
+        EditCase{"BackspaceOnNothing", nullptr, {keys({back}), keys({back})}, ""},
+        EditCase{"EmptyEscape", nullptr, {}, ""},
+        EditCase{"CharsBeforeEnterInOneFrame", nullptr, {chars("xy", {enter})}, "xy\n"},
+        EditCase{"SeveralKeysInOneFrame", nullptr, {chars("ab", {enter, enter, back})}, "ab\n"},
+        EditCase{"TildeTabAndHighCodesDropped",
+                 nullptr,
+                 {chars("a~\tb}\x7f"),
+                  [] {
+                    fake::Input in;
+                    in.codepoints = {233, 0x263A, 31};
+                    return in;
+                  }()},
+                 "ab}"},
+        EditCase{
+            "LoadedBytesSurvive", "caf\xe9 ~\ttab\r\nline\r\n", {}, "caf\xe9 ~\ttab\r\nline\r\n"},
+        EditCase{"LastLineGainsNewline", "one\ntwo", {}, "one\ntwo\n"},
+        EditCase{"TypingAfterLoadedFile", "one\n", {chars("two")}, "one\ntwo"},
+        EditCase{"BackspaceIntoLoadedLine", "one\ntwo\n", {keys({back, back})}, "one\ntw"}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TextEditor, EditorSavesAndHandsTheConsoleBack) {
+  Utils::PrintScreen({"earlier row\n"});
+  typeline("ee notes.txt");
+  EXPECT_EQ(apprunning, 1);
+  EXPECT_TRUE(stringbuffer.empty()) << "opening empties the console";
+  EXPECT_EQ(currentline, 0);
+  const std::string path = (fs::current_path() / "apps" / "homedir" / "notes.txt").string();
+  EXPECT_EQ(simpleedit::filename, path);
+  EXPECT_FALSE(fs::exists(path)) << "no file until the first save";
+
+  for (char c : std::string("abc")) frame(chars(std::string(1, c)));
+  press(KEY_ENTER);
+  EXPECT_EQ(currentline, 1);
+  EXPECT_EQ(stringbuffer, Rows{"abc"}) << "the renderer shows the editor's lines";
+  frame(chars("de"));
+  EXPECT_EQ(std::string(linebuffer.begin(), linebuffer.end()), "de");
+
+  press(KEY_ESCAPE);
+  EXPECT_EQ(apprunning, 0);
+  EXPECT_EQ(stringbuffer, Rows{"saved " + path});
+  EXPECT_TRUE(linebuffer.empty());
+  EXPECT_EQ(currentline, 2);
+  EXPECT_EQ(readfile(path), "abc\nde");
+
+  // The prompt has the keyboard again.
+  typeline("cat notes.txt");
+  EXPECT_EQ(rowsafter("cat notes.txt"), (Rows{"abc", "de"}));
+}
+
+TEST_F(TextEditor, KeysAfterEscapeInTheSameFrameAreNotHandled) {
+  typeline("ee notes.txt");
+  frame(chars("ab", {KEY_ESCAPE, KEY_BACKSPACE, KEY_ENTER}));
+  EXPECT_EQ(apprunning, 0);
+  EXPECT_EQ(readfile(home() / "notes.txt"), "ab");
+  EXPECT_EQ(simpleedit::editorbuff, Rows{});
+}
+
+TEST_F(TextEditor, FailedSaveIsReportedNotCalledSaved) {
+  typeline("ee nosuchdir/x.txt");
+  ASSERT_EQ(apprunning, 1);
+  frame(chars("lost"));
+  press(KEY_ESCAPE);
+  const std::string path =
+      (fs::current_path() / "apps" / "homedir" / "nosuchdir" / "x.txt").string();
+  EXPECT_EQ(apprunning, 0) << "the editor still closes";
+  EXPECT_EQ(stringbuffer, Rows{"couldnt save " + path});
+  EXPECT_FALSE(fs::exists(home() / "nosuchdir"));
+
+  // A path naming a directory cannot be written either.
+  fs::create_directories(home() / "folder");
+  typeline("ee folder");
+  press(KEY_ESCAPE);
+  EXPECT_EQ(stringbuffer, Rows{"couldnt save " + (home() / "folder").string()});
+  EXPECT_TRUE(fs::is_directory(home() / "folder"));
+}
+
+TEST_F(TextEditor, LongFileOpensAtItsStartAndArrowsScrollWithinIt) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "line " + std::to_string(i) + "\n";
+  writefile(home() / "long.txt", text);
+  typeline("ee long.txt");
+  frame();
+  EXPECT_EQ(currentline, 0);
+  EXPECT_EQ(cam.offset.y, 0);
+  ASSERT_EQ(stringbuffer.size(), 30u);
+
+  fake::Input down;
+  down.hold = {KEY_DOWN};
+  for (int i = 0; i < 10; ++i) frame(down);
+  EXPECT_EQ(currentline, 10) << "one line per frame while held";
+  EXPECT_EQ(cam.offset.y, 0);
+  for (int i = 0; i < 40; ++i) frame(down);
+  EXPECT_EQ(currentline, 30) << "Down stops at the completed lines";
+  EXPECT_EQ(cam.offset.y, 24 * (16 - 30));
+
+  fake::Input up;
+  up.hold = {KEY_UP};
+  for (int i = 0; i < 13; ++i) frame(up);
+  EXPECT_EQ(currentline, 17);
+  EXPECT_EQ(cam.offset.y, -24);
+  for (int i = 0; i < 40; ++i) frame(up);
+  EXPECT_EQ(currentline, 0);
+  EXPECT_EQ(cam.offset.y, 0);
+
+  // Closing the last line follows the end of the text.
+  press(KEY_BACKSPACE);
+  EXPECT_EQ(currentline, 0) << "never below 0";
+  EXPECT_EQ(std::string(linebuffer.begin(), linebuffer.end()), "line 29");
+}
+
+TEST_F(TextEditor, EditorDrawsItsLinesInTheConsoleLayout) {
+  writefile(home() / "notes.txt", "first\nsecond\n");
+  textcolor = Color{10, 200, 30, 255};
+  typeline("ee notes.txt");
+  frame();
+  std::vector<fake::DrawCall> second;
+  for (const fake::DrawCall& c : fake::calls(fake::DrawCall::TextPro)) {
+    if (c.text == "second") second.push_back(c);
+  }
+  // Once by the editor, once by the console renderer, on the same pixels.
+  ASSERT_EQ(second.size(), 2u);
+  for (const fake::DrawCall& c : second) {
+    EXPECT_EQ(c.x, 0);
+    EXPECT_EQ(c.y, 24);
+    EXPECT_EQ(c.size, 24);
+    EXPECT_EQ(c.spacing, 1);
+    EXPECT_EQ(c.color.g, 200);
+  }
+}
+
+}  // namespace
