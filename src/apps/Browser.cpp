@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
@@ -155,16 +156,9 @@ void handleinput() {
   if (IsKeyDown(KEY_UP) && currentline > 0) currentline--;
   if (IsKeyDown(KEY_DOWN) && currentline < static_cast<int>(browserbuff.size())) currentline++;
 
-  // Same scroll rule as the console, so the page and the renderer's copy line up.
-  const int visible =
-      static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f / static_cast<float>(fontsize));
-  cam.offset.y = currentline > visible ? static_cast<float>(fontsize * (visible - currentline)) : 0;
-
-  for (std::size_t i = 0; i < browserbuff.size(); ++i) {
-    DrawTextPro(font, browserbuff[i].c_str(), Vector2{0, 24.0f * static_cast<float>(i)},
-                Vector2{0, 0}, 0, 24, 1, textcolor);
-  }
-  for (const PixelRect& r : framebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
+  // Same layout as the console, so the page and the renderer's copy line up.
+  Renderer::scrollto(currentline);
+  Renderer::drawrows(browserbuff);
 }
 
 }  // namespace browser

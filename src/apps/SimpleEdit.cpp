@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
@@ -15,10 +16,6 @@ namespace fs = std::filesystem;
 namespace simpleedit {
 
 namespace {
-
-constexpr float textsize = 24;
-constexpr float textspacing = 1;
-constexpr int rowpitch = 24;
 
 void typechars() {
   for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) {
@@ -54,18 +51,7 @@ void saveandclose() {
 void scroll() {
   if (IsKeyDown(KEY_UP) && currentline > 0) currentline--;
   if (IsKeyDown(KEY_DOWN) && currentline < static_cast<int>(editorbuff.size())) currentline++;
-  const int visible =
-      static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f / static_cast<float>(fontsize));
-  cam.offset.y = currentline > visible ? static_cast<float>(fontsize * (visible - currentline)) : 0;
-}
-
-void draw() {
-  for (std::size_t i = 0; i < editorbuff.size(); ++i) {
-    DrawTextPro(font, editorbuff[i].c_str(),
-                Vector2{0, static_cast<float>(rowpitch * static_cast<int>(i))}, Vector2{0, 0}, 0,
-                textsize, textspacing, textcolor);
-  }
-  for (const PixelRect& r : framebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
+  Renderer::scrollto(currentline);
 }
 
 }  // namespace
@@ -103,7 +89,7 @@ void handleinput() {
     }
   }
   scroll();
-  draw();
+  Renderer::drawrows(editorbuff);
 }
 
 bool stf(const std::string& path) {

@@ -52,7 +52,40 @@ bool drawnoffset(float& offset) {
   return true;
 }
 
+// A long session holds far more rows than the window shows; drawing only the rows that can
+// reach the window, under the offset this frame is drawn with or the one set for the next,
+// keeps the frame time flat and leaves every pixel as it would be.
+void drawlines(const std::vector<std::string>& rows) {
+  float before = 0;
+  const bool cullable = drawnoffset(before);
+  const float height = static_cast<float>(std::max(GetScreenHeight(), WindowSize.height));
+  const RowRange now = inview(before, height);
+  const RowRange next = inview(cam.offset.y, height);
+  const long long lowest = std::max(now.last, next.last);
+  const int count = static_cast<int>(rows.size());
+  for (int i = 0; i < count; ++i) {
+    const std::string& text = rows[static_cast<std::size_t>(i)];
+    const bool reaches = now.has(i) || next.has(i) || (i < lowest && spillsdown(text));
+    if (!cullable || reaches) drawrow(text, i);
+  }
+}
+
+void drawrects() {
+  for (const PixelRect& r : framebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
+}
+
 }  // namespace
+
+void scrollto(int line) {
+  const int visible = static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f /
+                                       static_cast<float>(fontsize));
+  cam.offset.y = line > visible ? static_cast<float>(fontsize * (visible - line)) : 0;
+}
+
+void drawrows(const std::vector<std::string>& rows) {
+  drawlines(rows);
+  drawrects();
+}
 
 void renderer() {
   if (apprunning == 1) {
@@ -61,27 +94,10 @@ void renderer() {
     stringbuffer = browser::browserbuff;
   }
 
-  float before = 0;
-  const bool cullable = drawnoffset(before);
+  scrollto(currentline);
+  drawlines(stringbuffer);
 
-  const int visible = static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f /
-                                       static_cast<float>(fontsize));
-  cam.offset.y = currentline > visible ? static_cast<float>(fontsize * (visible - currentline)) : 0;
-
-  // A long session holds far more rows than the window shows; drawing only the rows that can
-  // reach the window, under the offset this frame is drawn with or the one set for the next,
-  // keeps the frame time flat and leaves every pixel as it would be.
   const int rows = static_cast<int>(stringbuffer.size());
-  const float height = static_cast<float>(std::max(GetScreenHeight(), WindowSize.height));
-  const RowRange now = inview(before, height);
-  const RowRange next = inview(cam.offset.y, height);
-  const long long lowest = std::max(now.last, next.last);
-  for (int i = 0; i < rows; ++i) {
-    const std::string& text = stringbuffer[static_cast<std::size_t>(i)];
-    const bool reaches = now.has(i) || next.has(i) || (i < lowest && spillsdown(text));
-    if (!cullable || reaches) drawrow(text, i);
-  }
-
   const std::string open(linebuffer.begin(), linebuffer.end());
   drawrow(open, rows);
 
@@ -91,7 +107,7 @@ void renderer() {
     DrawLine(static_cast<int>(w), y, static_cast<int>(w + 10), y, textcolor);
   }
 
-  for (const PixelRect& r : framebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
+  drawrects();
 }
 
 void overlay() {
