@@ -114,12 +114,12 @@ TEST_F(Apps, ScriptLinesRunSilentlyThroughTheDispatcher) {
   loadapppaths();
 
   typeline("run.shell");
-  // The unknown line earns no help and is not echoed; ls runs after clear and clist.
+  // clear takes the echo away, so only clist's nineteen rows and ls's one are left; the
+  // unknown line earns no help and is not echoed.
+  ASSERT_EQ(stringbuffer.size(), 20u);
+  EXPECT_EQ(stringbuffer.front(), "exit -- exits");
+  EXPECT_EQ(stringbuffer[18], " arguments: refresh -- refreshes music db");
   EXPECT_EQ(stringbuffer.back(), "mark.txt");
-  for (const std::string& row : stringbuffer) {
-    EXPECT_NE(row, "not a command");
-    EXPECT_NE(row, shelltext::helprows().front());
-  }
   EXPECT_TRUE(linebuffer.empty());
 
   EXPECT_EQ(typed("crlf.shell"), Rows{}) << "'ls' with a carriage return is not ls";
