@@ -42,7 +42,8 @@ void music(const fs::path& dir) {
     Music m = LoadMusicStream(p.string().c_str());
     check(IsMusicValid(m), p.string() + " is a valid music stream");
     const float len = IsMusicValid(m) ? GetMusicTimeLength(m) : 0.0f;
-    check(len >= 30.0f && len <= 90.0f, p.string() + " lasts 30 to 90 s (" + std::to_string(len) + ")");
+    check(len >= 30.0f && len <= 90.0f,
+          p.string() + " lasts 30 to 90 s (" + std::to_string(len) + ")");
     check(m.looping, p.string() + " loops");
     // The stream takes its length from the encoder's header; decoding it all catches a file
     // that was cut short after that header.
@@ -58,7 +59,8 @@ void gunshot(const fs::path& path) {
   Wave w = LoadWave(path.string().c_str());
   check(IsWaveValid(w), path.string() + " decodes");
   const float len = w.sampleRate ? static_cast<float>(w.frameCount) / w.sampleRate : 0.0f;
-  check(len > 0.1f && len < 2.0f, path.string() + " is a short burst (" + std::to_string(len) + " s)");
+  check(len > 0.1f && len < 2.0f,
+        path.string() + " is a short burst (" + std::to_string(len) + " s)");
   UnloadWave(w);
 }
 
@@ -80,8 +82,8 @@ void frames(const fs::path& dir) {
     char want[32];
     std::snprintf(want, sizeof want, "frame_%03zu.png", i);
     if (pngs[i].filename() != want) {
-      check(false, "frame " + std::to_string(i) + " in byte order is " + pngs[i].filename().string() +
-                       ", not " + want);
+      check(false, "frame " + std::to_string(i) + " in byte order is " +
+                       pngs[i].filename().string() + ", not " + want);
       break;
     }
     check(pngsignature(pngs[i]), pngs[i].string() + " starts with the PNG signature");
@@ -91,7 +93,8 @@ void frames(const fs::path& dir) {
       width = img.width;
       height = img.height;
     }
-    check(img.width == width && img.height == height, pngs[i].string() + " has the size of the first frame");
+    check(img.width == width && img.height == height,
+          pngs[i].string() + " has the size of the first frame");
     UnloadImage(img);
   }
   check(width > 0 && width <= 640 && height > 0 && height <= 480, "frames are a modest size");

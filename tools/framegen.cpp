@@ -25,7 +25,8 @@ unsigned char chan(double v) { return static_cast<unsigned char>(std::clamp(v, 0
 Color shade(Color c, double k) { return Color{chan(c.r * k), chan(c.g * k), chan(c.b * k), 255}; }
 
 Color mix(Color a, Color b, double k) {
-  return Color{chan(a.r + (b.r - a.r) * k), chan(a.g + (b.g - a.g) * k), chan(a.b + (b.b - a.b) * k), 255};
+  return Color{chan(a.r + (b.r - a.r) * k), chan(a.g + (b.g - a.g) * k),
+               chan(a.b + (b.b - a.b) * k), 255};
 }
 
 // raylib's ImageDrawText measures text through the font's GPU texture, which a build without a
@@ -89,8 +90,8 @@ void light(Image& img, const Moment& m) {
       const double s = m.glow * 0.55 * std::exp(-a / 70.0);
       const double b = std::hypot((x - dx) * 0.6, y - dy);
       const double d = m.doorgap * 0.35 * std::exp(-b / 60.0) * (1.0 - 0.5 * m.figure);
-      px[y * W + x] =
-          Color{chan(6 + 120 * s + 230 * d), chan(8 + 170 * s + 200 * d), chan(14 + 230 * s + 140 * d), 255};
+      px[y * W + x] = Color{chan(6 + 120 * s + 230 * d), chan(8 + 170 * s + 200 * d),
+                            chan(14 + 230 * s + 140 * d), 255};
     }
   }
 }
@@ -112,13 +113,15 @@ void room(Image& img, const Moment& m) {
                           "address logged", "stay where",    "you are."};
   const Color ink = shade(Color{10, 30, 45, 255}, 0.3 + 0.7 * m.glow);
   for (int i = 0; i < m.lines && m.glow > 0.2; ++i) {
-    text(img, words[i], static_cast<int>(screen.x) + 6, static_cast<int>(screen.y) + 6 + i * 12, ink);
+    text(img, words[i], static_cast<int>(screen.x) + 6, static_cast<int>(screen.y) + 6 + i * 12,
+         ink);
   }
 }
 
 void doorway(Image& img, const Moment& m) {
   const Color frame = shade(Color{60, 55, 50, 255}, 0.2 + 0.6 * m.doorgap);
-  ImageDrawRectangleLines(&img, Rectangle{door.x - 3, door.y - 3, door.width + 6, door.height + 3}, 3, frame);
+  ImageDrawRectangleLines(&img, Rectangle{door.x - 3, door.y - 3, door.width + 6, door.height + 3},
+                          3, frame);
   if (m.doorgap <= 0.0) return;
   const Color warm = Color{250, 215, 160, 255};
   const Color dark = Color{12, 10, 10, 255};

@@ -48,7 +48,8 @@ double midi(int note) {
 
 // Renders len + fade seconds and folds the overrun back over the start, so the stream loops
 // without a click where it wraps around.
-Track loop(double len, double fade, uint32_t seed, const std::function<double(double, Rng&)>& sample) {
+Track loop(double len, double fade, uint32_t seed,
+           const std::function<double(double, Rng&)>& sample) {
   const size_t n = static_cast<size_t>(len * rate);
   const size_t x = static_cast<size_t>(fade * rate);
   Rng rng(seed);
@@ -149,13 +150,15 @@ Track arpeggio() {
   // The dry signal is rendered once; the echo reads it back from the buffer.
   const double fade = 2.0;
   std::vector<float> d(static_cast<size_t>((len + fade) * rate) + 1);
-  for (size_t i = 0; i < d.size(); ++i) d[i] = static_cast<float>(dry(static_cast<double>(i) / rate));
+  for (size_t i = 0; i < d.size(); ++i)
+    d[i] = static_cast<float>(dry(static_cast<double>(i) / rate));
   const size_t delay = static_cast<size_t>(echo * rate);
   return loop(len, fade, 23, [&](double t, Rng&) {
     const size_t i = std::min(d.size() - 1, static_cast<size_t>(std::lround(t * rate)));
     double v = d[i];
     double gain = 0.45;
-    for (size_t tap = 1; tap <= 3 && i >= tap * delay; ++tap, gain *= 0.45) v += gain * d[i - tap * delay];
+    for (size_t tap = 1; tap <= 3 && i >= tap * delay; ++tap, gain *= 0.45)
+      v += gain * d[i - tap * delay];
     return v;
   });
 }
@@ -214,7 +217,8 @@ Track relay() {
   const int count[5] = {4, 0, 6, 1, 7};
   Lowpass hiss(2500.0), crackle(900.0);
   return loop(len, 1.5, 41, [&](double t, Rng& rng) {
-    double v = 0.35 * hiss(rng.noise()) * (0.7 + 0.3 * std::sin(tau * 0.37 * t) * std::sin(tau * 0.11 * t));
+    double v = 0.35 * hiss(rng.noise()) *
+               (0.7 + 0.3 * std::sin(tau * 0.37 * t) * std::sin(tau * 0.11 * t));
     if (rng.uniform() < 0.0004) v += 0.25 * rng.noise();
     v += 0.1 * crackle(rng.noise());
     // a faint heterodyne whistle drifting across the band

@@ -45,8 +45,7 @@ const Site sites[] = {
     {"kelvora.onion", "zopkefnartcubyleg", 0, 4, Rule::Ending},
 };
 
-const char* const cheatingmessage =
-    "key accepted. path not walked. we do not open for cheaters.\n";
+const char* const cheatingmessage = "key accepted. path not walked. we do not open for cheaters.\n";
 
 const Site* findsite(const std::string& folded) {
   for (const Site& s : sites) {

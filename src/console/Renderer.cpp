@@ -77,8 +77,8 @@ void drawrects() {
 }  // namespace
 
 void scrollto(int line) {
-  const int visible = static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f /
-                                       static_cast<float>(fontsize));
+  const int visible =
+      static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f / static_cast<float>(fontsize));
   cam.offset.y = line > visible ? static_cast<float>(fontsize * (visible - line)) : 0;
 }
 

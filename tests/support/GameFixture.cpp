@@ -106,9 +106,9 @@ void GameDirTest::TearDown() {
 }
 
 void GameDirTest::installdisk() {
-  std::filesystem::copy(testgame::shippeddisk(), dir / "apps",
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy(
+      testgame::shippeddisk(), dir / "apps",
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
 void GameDirTest::startgame() {

@@ -1,7 +1,6 @@
 // Definitions of the raylib functions the game calls, against the real raylib.h. They record
 // what the game asks for and answer from the scripted state in fake::state().
 #include "RaylibDouble.h"
-#include "rlgl.h"
 
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include "rlgl.h"
 
 namespace fake {
 
@@ -76,7 +77,8 @@ bool looksmp3(const char* path) {
   const std::string h = readhead(path, 3);
   if (h.size() < 2) return false;
   if (h.size() == 3 && h == "ID3") return true;
-  return static_cast<unsigned char>(h[0]) == 0xFF && (static_cast<unsigned char>(h[1]) & 0xE0) == 0xE0;
+  return static_cast<unsigned char>(h[0]) == 0xFF &&
+         (static_cast<unsigned char>(h[1]) & 0xE0) == 0xE0;
 }
 
 AudioStream newstream(const char* path, bool valid) {
@@ -188,7 +190,9 @@ void SetTraceLogLevel(int) {}
 void HideCursor(void) { state().cursorhidden = true; }
 void ShowCursor(void) { state().cursorhidden = false; }
 bool IsCursorHidden(void) { return state().cursorhidden; }
-void TakeScreenshot(const char* fileName) { state().screenshots.push_back(fileName ? fileName : ""); }
+void TakeScreenshot(const char* fileName) {
+  state().screenshots.push_back(fileName ? fileName : "");
+}
 
 const char* GetWorkingDirectory(void) {
   static char dir[4096];
@@ -241,7 +245,8 @@ void BeginMode2D(Camera2D camera) {
   state().mode2dcam = camera;
 }
 void EndMode2D(void) { state().inmode2d = false; }
-// The transform BeginMode2D loads: scale by zoom, then shift by offset - target * zoom (no rotation).
+// The transform BeginMode2D loads: scale by zoom, then shift by offset - target * zoom (no
+// rotation).
 Matrix rlGetMatrixModelview(void) {
   Matrix m{};
   m.m0 = m.m5 = m.m10 = m.m15 = 1;
@@ -274,7 +279,9 @@ int GetCharPressed(void) {
   st.charqueue.pop_front();
   return c;
 }
-bool IsMouseButtonPressed(int button) { return button == MOUSE_BUTTON_LEFT && state().mousepressed; }
+bool IsMouseButtonPressed(int button) {
+  return button == MOUSE_BUTTON_LEFT && state().mousepressed;
+}
 int GetMouseX(void) { return state().mousex; }
 int GetMouseY(void) { return state().mousey; }
 Vector2 GetMousePosition(void) {
@@ -337,9 +344,9 @@ bool IsFontValid(Font font) { return font.texture.id != 0; }
 void UnloadFont(Font) {}
 int MeasureText(const char* text, int fontSize) {
   if (fontSize < 10) fontSize = 10;
-  return static_cast<int>(fake::measuredefault(text, static_cast<float>(fontSize),
-                                               static_cast<float>(fontSize / 10))
-                              .x);
+  return static_cast<int>(
+      fake::measuredefault(text, static_cast<float>(fontSize), static_cast<float>(fontSize / 10))
+          .x);
 }
 // Every font measures like the default one here; tests only need the arithmetic to be stable.
 Vector2 MeasureTextEx(Font font, const char* text, float fontSize, float spacing) {
@@ -362,8 +369,8 @@ void DrawTextEx(Font font, const char* text, Vector2 position, float fontSize, f
                 Color tint) {
   DrawTextPro(font, text, position, Vector2{0, 0}, 0, fontSize, spacing, tint);
 }
-void DrawTextPro(Font font, const char* text, Vector2 position, Vector2 origin, float, float fontSize,
-                 float spacing, Color tint) {
+void DrawTextPro(Font font, const char* text, Vector2 position, Vector2 origin, float,
+                 float fontSize, float spacing, Color tint) {
   DrawCall c{};
   c.kind = DrawCall::TextPro;
   c.text = text ? text : "";
@@ -384,7 +391,8 @@ Texture2D LoadTexture(const char* fileName) {
   const std::string h = fake::readhead(fileName, 24);
   if (h.size() < 24 || h.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return t;
   auto be32 = [&](std::size_t at) {
-    return (static_cast<unsigned char>(h[at]) << 24) | (static_cast<unsigned char>(h[at + 1]) << 16) |
+    return (static_cast<unsigned char>(h[at]) << 24) |
+           (static_cast<unsigned char>(h[at + 1]) << 16) |
            (static_cast<unsigned char>(h[at + 2]) << 8) | static_cast<unsigned char>(h[at + 3]);
   };
   t.id = static_cast<unsigned int>(1000 + state().nextid++);
@@ -397,7 +405,8 @@ Texture2D LoadTexture(const char* fileName) {
 }
 bool IsTextureValid(Texture2D texture) { return texture.id != 0; }
 void UnloadTexture(Texture2D) {}
-void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2, float, Color tint) {
+void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2, float,
+                    Color tint) {
   DrawCall c{};
   c.kind = DrawCall::TexturePro;
   c.textureid = texture.id;

@@ -14,8 +14,8 @@ namespace fake {
 struct DrawCall {
   enum Kind { Clear, Text, TextPro, Line, Rect, TexturePro };
   Kind kind;
-  std::string text;  // Text / TextPro
-  float x = 0, y = 0;  // position, line start, rectangle corner
+  std::string text;      // Text / TextPro
+  float x = 0, y = 0;    // position, line start, rectangle corner
   float x2 = 0, y2 = 0;  // line end, or rectangle width and height
   float size = 0, spacing = 0;
   Color color{};
@@ -35,11 +35,11 @@ struct StreamStats {
 
 // Input of one frame: keys going down, keys held, typed characters and the mouse.
 struct Input {
-  std::vector<int> press;  // go down this frame (key-pressed edge, key queue, held)
-  std::vector<int> hold;   // held down (already down before this frame)
-  std::string type;        // typed characters, one code point per byte
+  std::vector<int> press;       // go down this frame (key-pressed edge, key queue, held)
+  std::vector<int> hold;        // held down (already down before this frame)
+  std::string type;             // typed characters, one code point per byte
   std::vector<int> codepoints;  // further typed code points, after `type`
-  bool click = false;      // left mouse button goes down this frame
+  bool click = false;           // left mouse button goes down this frame
   int mousex = -100, mousey = -100;
 };
 

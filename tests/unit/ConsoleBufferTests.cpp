@@ -36,17 +36,16 @@ TEST_P(PrintScreenTest, RowsOpenLineAndCounter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintScreenTest,
-    ::testing::Values(
-        PrintCase{"OpenText", "", {"hello"}, {}, "hello", 0},
-        PrintCase{"TwoPieces", "", {"a\n", "b\n"}, {"a", "b"}, "", 2},
-        PrintCase{"DoubleNewlineDropped", "", {"a\n\nb\n"}, {"a", "b"}, "", 2},
-        PrintCase{"LineOverPieces", "", {"x", "y\n"}, {"xy"}, "", 1},
-        PrintCase{"EmptyList", "", {}, {}, "", 0},
-        PrintCase{"EmptyStrings", "", {"", ""}, {}, "", 0},
-        PrintCase{"LoneNewline", "", {"\n"}, {}, "", 0},
-        PrintCase{"CompletesTypedText", "ab", {"c\n"}, {"abc"}, "", 1},
-        PrintCase{"CarriageReturnAndTabKept", "", {"a\r\tb\n"}, {"a\r\tb"}, "", 1},
-        PrintCase{"TextAfterLastNewlineStays", "", {"one\ntwo"}, {"one"}, "two", 1}),
+    ::testing::Values(PrintCase{"OpenText", "", {"hello"}, {}, "hello", 0},
+                      PrintCase{"TwoPieces", "", {"a\n", "b\n"}, {"a", "b"}, "", 2},
+                      PrintCase{"DoubleNewlineDropped", "", {"a\n\nb\n"}, {"a", "b"}, "", 2},
+                      PrintCase{"LineOverPieces", "", {"x", "y\n"}, {"xy"}, "", 1},
+                      PrintCase{"EmptyList", "", {}, {}, "", 0},
+                      PrintCase{"EmptyStrings", "", {"", ""}, {}, "", 0},
+                      PrintCase{"LoneNewline", "", {"\n"}, {}, "", 0},
+                      PrintCase{"CompletesTypedText", "ab", {"c\n"}, {"abc"}, "", 1},
+                      PrintCase{"CarriageReturnAndTabKept", "", {"a\r\tb\n"}, {"a\r\tb"}, "", 1},
+                      PrintCase{"TextAfterLastNewlineStays", "", {"one\ntwo"}, {"one"}, "two", 1}),
     [](const ::testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
 
 TEST(ConsoleReset, EmptiesEverythingAndRestartsAtRowZero) {

@@ -126,7 +126,8 @@ TEST(StoryContent, EverySiteAndCodeIsFoundBeforeItIsNeeded) {
     SCOPED_TRACE(s.name);
     EXPECT_NE(known.find(s.name), std::string::npos) << "the name is not found before the site";
     if (*s.code) {
-      EXPECT_TRUE(standsalone(known, s.code)) << "code " << s.code << " is not found before the site";
+      EXPECT_TRUE(standsalone(known, s.code))
+          << "code " << s.code << " is not found before the site";
     }
     known += page(s.name);
   }
@@ -170,8 +171,9 @@ TEST(StoryContent, ShippedTextFilesArePlainAscii) {
 }
 
 TEST(StoryContent, ProxiesFileShipsAsTheTemplate) {
-  EXPECT_EQ(testgame::readfile(home() / "proxies.host"),
-            "--this is an proxies file some websites require an proxy to access\nput proxies here--\n");
+  EXPECT_EQ(
+      testgame::readfile(home() / "proxies.host"),
+      "--this is an proxies file some websites require an proxy to access\nput proxies here--\n");
 }
 
 // Every script line is a comment, empty, or a command the shell knows; the autorun script stays
@@ -211,7 +213,8 @@ TEST(StoryContent, ScriptsUseOnlyKnownCommands) {
     EXPECT_TRUE(w == "cat" || w == "man" || w == "clist" || w == "ls") << "autorun line: " << l;
     EXPECT_EQ(apps.count(l), 0u) << "autorun starts an app: " << l;
     if (w == "cat") {
-      EXPECT_TRUE(fs::is_regular_file(home() / l.substr(4))) << "autorun cats a missing file: " << l;
+      EXPECT_TRUE(fs::is_regular_file(home() / l.substr(4)))
+          << "autorun cats a missing file: " << l;
     }
   }
 }

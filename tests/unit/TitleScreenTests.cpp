@@ -99,7 +99,8 @@ TEST_F(TitleScreen, HoverHighlightsOnlyTheEntryUnderTheMouse) {
       {"story 3px above", l.storybox.x + 10, std::floor(l.storybox.y) - 3, true, false},
       {"story 5px left", std::floor(l.storybox.x) - 5, l.storybox.y + 10, false, false},
       {"story 4px above", l.storybox.x + 10, std::floor(l.storybox.y) - 4, false, false},
-      {"story right edge", std::ceil(l.storybox.x + l.storybox.width), l.storybox.y + 10, false, false},
+      {"story right edge", std::ceil(l.storybox.x + l.storybox.width), l.storybox.y + 10, false,
+       false},
       {"wipe", l.wipebox.x + 10, l.wipebox.y + 70, false, true},
       {"multiplayer label", 400, 330, false, false},
   };
