@@ -4,7 +4,8 @@
 
 namespace Utils {
 
-void PrintScreen(std::vector<std::string> pieces) {
+// Taken by value: the caller's list stays as it was, whatever printing does with the console.
+void PrintScreen(std::vector<std::string> pieces) {  // NOLINT(performance-unnecessary-value-param)
   for (const std::string& piece : pieces) {
     for (char c : piece) {
       if (c != '\n') {

@@ -40,7 +40,7 @@ std::string sha256_file(const std::string& path) {
 
   static const char hexdigits[] = "0123456789abcdef";
   std::string hex;
-  hex.reserve(length * 2);
+  hex.reserve(static_cast<std::size_t>(length) * 2);
   for (unsigned int n = 0; n < length; ++n) {
     hex.push_back(hexdigits[digest[n] >> 4]);
     hex.push_back(hexdigits[digest[n] & 0x0F]);

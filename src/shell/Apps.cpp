@@ -82,6 +82,7 @@ bool alist(const std::string& line) {
   const auto words = Utils::split(line, " ");
   if (words.size() < 2) {
     std::vector<std::string> rows;
+    rows.reserve(apppaths.size());
     for (const std::string& name : apppaths) rows.push_back(name + "\n");
     Utils::PrintScreen(rows);
     return true;
