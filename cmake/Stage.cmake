@@ -17,6 +17,18 @@ foreach(entry IN LISTS entries)
     if(NOT EXISTS "${GAME_DIR}/apps/homedir")
       file(COPY "${DATA_DIR}/homedir" DESTINATION "${GAME_DIR}/apps")
     endif()
+    # The home directory is the player's, but boot.ini is the system file the build checks:
+    # when a new build ships another one, the staged copy must follow or the game boots
+    # infected. A stamp remembers which system file was staged last.
+    set(stamp "${GAME_DIR}/.staged-boot-digest")
+    set(staged "")
+    if(EXISTS "${stamp}")
+      file(READ "${stamp}" staged)
+    endif()
+    if(NOT staged STREQUAL BOOT_DIGEST)
+      file(COPY_FILE "${DATA_DIR}/homedir/boot.ini" "${GAME_DIR}/apps/homedir/boot.ini")
+      file(WRITE "${stamp}" "${BOOT_DIGEST}")
+    endif()
   elseif(IS_DIRECTORY "${DATA_DIR}/${entry}")
     file(REMOVE_RECURSE "${GAME_DIR}/apps/${entry}")
     file(COPY "${DATA_DIR}/${entry}" DESTINATION "${GAME_DIR}/apps")

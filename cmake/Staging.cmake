@@ -7,7 +7,7 @@ set(KELVORA_FONT "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.tt
 add_custom_target(stage ALL
   COMMAND "${CMAKE_COMMAND}" -DGAME_DIR=${KELVORA_GAME_DIR} -DBINARY=$<TARGET_FILE:kelvora>
           -DASSET_DIR=${KELVORA_ASSET_DIR} -DDATA_DIR=${CMAKE_SOURCE_DIR}/data/apps
-          -DFONT=${KELVORA_FONT} -P "${CMAKE_SOURCE_DIR}/cmake/Stage.cmake"
+          -DFONT=${KELVORA_FONT} -DBOOT_DIGEST=${KELVORA_BOOT_DIGEST} -P "${CMAKE_SOURCE_DIR}/cmake/Stage.cmake"
   DEPENDS kelvora
   COMMENT "Staging the game folder"
   VERBATIM)

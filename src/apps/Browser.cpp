@@ -59,19 +59,20 @@ void notfound() {
   Utils::PrintScreen({"404\n"});
 }
 
-// Reads a page into lines. A directory is an empty page; anything the file system refuses to
-// hand over counts as no page at all, so a broken disk never moves the story on.
+// Reads a page into lines. Anything that exists counts as reached; what cannot be read as a
+// regular file (a directory, a pipe that would block, a file without read permission) is an
+// empty page. Only when the file system cannot even say whether the page exists is there no
+// page at all, so a broken disk never moves the story on.
 bool readpage(const fs::path& path, std::vector<std::string>& lines) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (ec || !fs::exists(st)) return false;
-  if (fs::is_directory(st)) return true;
+  if (!fs::is_regular_file(st)) return true;
 
   std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return false;
   std::string line;
   while (std::getline(in, line)) lines.push_back(line + "\n");
-  return !in.bad();
+  return true;
 }
 
 // Shows the page named as typed and moves the story to progress. Returns false when there is

@@ -66,8 +66,10 @@ void open(const std::string& line) {
   const std::string name = words.size() > 1 ? words[1] : std::string();
   const fs::path path = fs::path(GetWorkingDirectory()) / "apps" / "homedir" / name;
 
+  // Only a regular file is read; anything else that exists (a folder, a pipe that would block)
+  // opens an empty editor.
   std::error_code ec;
-  if (fs::exists(path, ec)) {
+  if (fs::is_regular_file(path, ec)) {
     std::ifstream in(path, std::ios::binary);
     std::string text;
     while (std::getline(in, text)) editorbuff.push_back(text);
@@ -93,6 +95,10 @@ void handleinput() {
 }
 
 bool stf(const std::string& path) {
+  // Writing into a pipe would wait for a reader for ever; only files (new or regular) are saved.
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (fs::exists(st) && !fs::is_regular_file(st)) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out.is_open()) return false;
   for (const std::string& text : editorbuff) out << text << '\n';

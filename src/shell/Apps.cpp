@@ -16,7 +16,7 @@ namespace {
 // A script that starts itself, directly or through others, must not recurse without end.
 constexpr int maxscriptdepth = 16;
 int scriptdepth = 0;
-bool toodeepreported = false;
+bool toodeepreported = false;  // this run hit the limit
 
 // From the last '.' on; a name whose only '.' leads it (".shell") has none.
 std::string extensionof(const std::string& name) {
@@ -56,8 +56,12 @@ void loadapppaths() {
 }
 
 void runscript(const std::string& path) {
+  // Once a run has hit the limit it starts no further scripts: the outer scripts carry on with
+  // their other lines, but a script that starts itself several times would otherwise run its
+  // lines a number of times that grows as a power of the depth and freeze the game.
+  if (toodeepreported) return;
   if (scriptdepth >= maxscriptdepth) {
-    if (!toodeepreported) Utils::PrintScreen({"script nesting too deep\n"});
+    Utils::PrintScreen({"script nesting too deep\n"});
     toodeepreported = true;
     return;
   }
@@ -72,7 +76,7 @@ void runscript(const std::string& path) {
     }
   }
   scriptdepth--;
-  // Report once per outermost run, however many branches hit the limit.
+  // The next run gets the full depth again.
   if (scriptdepth == 0) toodeepreported = false;
 }
 

@@ -36,6 +36,11 @@ bool namesfile(const std::string& name, bool followlast) {
   const fs::path home = fs::weakly_canonical(homedir(), ec);
   if (ec) return false;
   const fs::path full = homedir() / word;
+  // A link whose target does not exist yet cannot be resolved here; writing through it would
+  // create its target wherever it points, so such a name counts as no file.
+  if (followlast && fs::is_symlink(fs::symlink_status(full, ec)) && !fs::exists(full, ec)) {
+    return false;
+  }
   fs::path resolved;
   if (followlast) {
     resolved = fs::weakly_canonical(full, ec);
@@ -88,8 +93,9 @@ bool cat(const std::string& line) {
     const fs::path path = homedir() / name;
     if (!fs::exists(path)) return false;
     std::ifstream in;
-    // A directory opens as a stream on Linux but holds no text.
-    if (!fs::is_directory(path)) in.open(path);
+    // Only regular files are read: a directory opens as a stream on Linux but holds no text,
+    // and a pipe would block the game waiting for a writer.
+    if (fs::is_regular_file(path)) in.open(path);
     if (!in.is_open()) {
       Utils::PrintScreen({"couldntopenfile\n"});
       return false;

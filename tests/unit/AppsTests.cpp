@@ -141,6 +141,12 @@ TEST_F(Apps, ScriptsCallingScriptsNestUpToTheLimit) {
 
   // The limit is per run, not spent for good.
   EXPECT_EQ(typed("self.shell"), expected);
+
+  // A script that starts itself four times would run some 4^16 scripts; once the limit is hit
+  // no further script starts, and each level still finishes its own lines.
+  install("fan.shell", "fan.shell\nfan.shell\nfan.shell\nfan.shell\nls\n");
+  loadapppaths();
+  EXPECT_EQ(typed("fan.shell"), expected);
 }
 
 }  // namespace

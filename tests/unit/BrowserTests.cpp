@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -199,6 +200,16 @@ TEST_F(Browser, ArgumentRules) {
 TEST_F(Browser, PageThatIsADirectoryIsReachedEmpty) {
   fs::remove(dir / "apps" / "websites" / "mothlight.org");
   fs::create_directory(dir / "apps" / "websites" / "mothlight.org");
+  shellstate(0);
+  Input::execcmd("browser mothlight.org");
+  EXPECT_EQ(webprogress, 1);
+  EXPECT_EQ(apprunning, 2);
+  EXPECT_TRUE(browser::browserbuff.empty());
+}
+
+TEST_F(Browser, PageThatIsAPipeIsReachedEmptyWithoutBlocking) {
+  fs::remove(dir / "apps" / "websites" / "mothlight.org");
+  ASSERT_EQ(mkfifo((dir / "apps" / "websites" / "mothlight.org").c_str(), 0600), 0);
   shellstate(0);
   Input::execcmd("browser mothlight.org");
   EXPECT_EQ(webprogress, 1);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -197,6 +198,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, EeTest,
                          [](const ::testing::TestParamInfo<EeCase>& info) {
                            return std::string(info.param.name);
                          });
+
+TEST_F(FileCommands, DanglingLinkOutsideIsNeverWrittenThrough) {
+  const fs::path target = dir / "created-outside.txt";
+  fs::create_symlink(target, home() / "dangle.txt");
+  typeline("ee dangle.txt");
+  EXPECT_EQ(rowsafter("ee dangle.txt"), Rows{"access denied."});
+  EXPECT_EQ(apprunning, 0);
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(FileCommands, PipesAreNeverOpenedSoNothingBlocks) {
+  ASSERT_EQ(mkfifo((home() / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(typed("cat pipe"), withhelp({"couldntopenfile"}));
+
+  typeline("ee pipe");
+  EXPECT_EQ(apprunning, 1);
+  EXPECT_TRUE(simpleedit::editorbuff.empty());
+  testgame::press(KEY_ESCAPE);
+  EXPECT_EQ(apprunning, 0);
+  EXPECT_EQ(stringbuffer,
+            Rows{"couldnt save " + (fs::current_path() / "apps" / "homedir" / "pipe").string()});
+}
 
 TEST_F(FileCommands, EeAloneAsksForAFile) {
   typeline("ee");
