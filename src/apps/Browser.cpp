@@ -12,6 +12,7 @@
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
+#include "shell/Commands.h"
 #include "shell/Input.h"
 
 namespace fs = std::filesystem;
@@ -167,7 +168,7 @@ namespace Utils {
 
 bool containsproxy(const std::string& code) {
   // Read afresh on every call: codes typed into the editor count at once.
-  std::ifstream in(fs::path(GetWorkingDirectory()) / "apps" / "homedir" / "proxies.host");
+  std::ifstream in(homedir() / "proxies.host");
   if (!in.is_open()) {
     std::cout << "Failed to open proxies.host" << std::endl;
     return false;

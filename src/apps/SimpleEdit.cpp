@@ -9,6 +9,7 @@
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
+#include "shell/Commands.h"
 #include "shell/Input.h"
 
 namespace fs = std::filesystem;
@@ -64,7 +65,7 @@ void open(const std::string& line) {
 
   const auto words = Utils::split(line, " ");
   const std::string name = words.size() > 1 ? words[1] : std::string();
-  const fs::path path = fs::path(GetWorkingDirectory()) / "apps" / "homedir" / name;
+  const fs::path path = homedir() / name;
 
   // Only a regular file is read; anything else that exists (a folder, a pipe that would block)
   // opens an empty editor.

@@ -24,7 +24,7 @@ void infect() {
 
 void checksystemfile() {
   try {
-    const std::string path = std::string(GetWorkingDirectory()) + "/apps/homedir/" + "boot.ini";
+    const std::string path = (homedir() / "boot.ini").string();
     const std::string digest = sha256_file(path);
     std::cout << digest << std::endl;
     if (digest != bootdigest) {

@@ -1,6 +1,7 @@
 #pragma once
 // The shell's commands, one function per dispatcher branch. Each takes the whole command line
 // where it has arguments and returns the dispatcher's result.
+#include <filesystem>
 #include <string>
 
 namespace Commands {
@@ -30,6 +31,8 @@ bool runapp(const std::string& line);
 void loadmanual();
 // Rebuilds apppaths from ./apps/.
 void loadapppaths();
+// The player's home directory: the working directory, then "apps", then "homedir".
+std::filesystem::path homedir();
 // Refills the home-directory listing ls.
 void getls();
 // Runs a script file line by line through the dispatcher; results and errors of single lines are

@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path homedir() { return fs::path(GetWorkingDirectory()) / "apps" / "homedir"; }
-
 bool within(const fs::path& base, const fs::path& target) {
   const auto diverge = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
   return diverge.first == base.end();
@@ -59,6 +57,8 @@ bool fileword(const std::string& line, std::string& word) {
 }
 
 }  // namespace
+
+fs::path homedir() { return fs::path(GetWorkingDirectory()) / "apps" / "homedir"; }
 
 void getls() {
   ls.clear();
