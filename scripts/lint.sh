@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
 # Style and static checks of the game's sources: clang-format's layout and the clang-tidy checks
 # the repository enables. Usage: scripts/lint.sh BUILD_DIR (needs its compile_commands.json).
+# Exits 0 when clean, 1 on any finding or on a file clang-tidy cannot compile, and 77 (CTest's
+# skip code) when a tool is missing, so a machine without them never reports a pass.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 cd "$root"
-mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'bench/*.cpp')
-status=0
-if command -v clang-format >/dev/null; then
-  clang-format --dry-run -Werror "${sources[@]}" || status=1
-else
-  echo "lint: clang-format not installed, layout not checked"
-fi
-if command -v clang-tidy >/dev/null; then
-  mapfile -t game < <(git ls-files 'src/*.cpp')
-  out=$(clang-tidy -p "$build" --quiet "${game[@]}" 2>/dev/null || true)
-  if grep -q "warning:" <<<"$out"; then
-    grep -A3 "warning:" <<<"$out"
-    status=1
+
+for tool in clang-format clang-tidy; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "lint: $tool is not installed; skipped"
+    exit 77
   fi
-else
-  echo "lint: clang-tidy not installed, static checks skipped"
+done
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "lint: no compile_commands.json in $build" >&2
+  exit 1
+fi
+
+mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' \
+  'tools/*.h' 'bench/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h')
+status=0
+clang-format --dry-run -Werror "${sources[@]}" || status=1
+
+# Only the units the game's own build compiles (the other platforms' units are not in the
+# compilation database).
+mapfile -t game < <(git ls-files 'src/*.cpp' | while read -r f; do
+  grep -q "\"file\": \"$root/$f\"" "$build/compile_commands.json" && echo "$f"; done)
+tidy_status=0
+out=$(clang-tidy -p "$build" --quiet "${game[@]}" 2>&1) || tidy_status=$?
+if [ "$tidy_status" -ne 0 ] || grep -qE "(warning|error):" <<<"$out"; then
+  echo "$out"
+  echo "lint: clang-tidy found problems (exit $tidy_status)"
+  status=1
 fi
 exit $status

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "AssetList.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,9 +37,19 @@ std::vector<fs::path> files(const fs::path& dir, const std::string& ext) {
   return out;
 }
 
+// The game ships three or four music loops and 24 to 48 cutscene frames.
+static_assert(assets::trackcount >= 3 && assets::trackcount <= 4, "three or four music loops");
+static_assert(assets::cutsceneframes >= 24 && assets::cutsceneframes <= 48, "24 to 48 frames");
+
 void music(const fs::path& dir) {
   const std::vector<fs::path> songs = files(dir, ".mp3");
-  check(songs.size() >= 3 && songs.size() <= 4, "three or four music loops in " + dir.string());
+  check(songs.size() == assets::trackcount, std::to_string(assets::trackcount) +
+                                                " music loops in " + dir.string() + ", found " +
+                                                std::to_string(songs.size()));
+  for (const char* name : assets::tracks) {
+    const fs::path song = dir / (std::string(name) + ".mp3");
+    check(fs::is_regular_file(song), song.string() + " exists");
+  }
   for (const fs::path& p : songs) {
     Music m = LoadMusicStream(p.string().c_str());
     check(IsMusicValid(m), p.string() + " is a valid music stream");
@@ -48,7 +60,8 @@ void music(const fs::path& dir) {
     // The stream takes its length from the encoder's header; decoding it all catches a file
     // that was cut short after that header.
     Wave w = LoadWave(p.string().c_str());
-    const float decoded = w.sampleRate ? static_cast<float>(w.frameCount) / w.sampleRate : 0.0f;
+    const float decoded =
+        w.sampleRate ? static_cast<float>(w.frameCount) / static_cast<float>(w.sampleRate) : 0.0f;
     check(decoded > len - 1.0f, p.string() + " decodes to its full length");
     UnloadWave(w);
     UnloadMusicStream(m);
@@ -58,7 +71,8 @@ void music(const fs::path& dir) {
 void gunshot(const fs::path& path) {
   Wave w = LoadWave(path.string().c_str());
   check(IsWaveValid(w), path.string() + " decodes");
-  const float len = w.sampleRate ? static_cast<float>(w.frameCount) / w.sampleRate : 0.0f;
+  const float len =
+      w.sampleRate ? static_cast<float>(w.frameCount) / static_cast<float>(w.sampleRate) : 0.0f;
   check(len > 0.1f && len < 2.0f,
         path.string() + " is a short burst (" + std::to_string(len) + " s)");
   UnloadWave(w);
@@ -74,13 +88,13 @@ bool pngsignature(const fs::path& p) {
 
 void frames(const fs::path& dir) {
   const std::vector<fs::path> pngs = files(dir, ".png");
-  check(pngs.size() >= 24 && pngs.size() <= 48,
-        "24 to 48 cutscene frames, found " + std::to_string(pngs.size()));
+  check(pngs.size() == static_cast<std::size_t>(assets::cutsceneframes),
+        std::to_string(assets::cutsceneframes) + " cutscene frames, found " +
+            std::to_string(pngs.size()));
   int width = -1, height = -1;
   for (size_t i = 0; i < pngs.size(); ++i) {
     // The game plays frames in byte order of their names: that order must be the drawn order.
-    char want[32];
-    std::snprintf(want, sizeof want, "frame_%03zu.png", i);
+    const std::string want = assets::framename(static_cast<int>(i));
     if (pngs[i].filename() != want) {
       check(false, "frame " + std::to_string(i) + " in byte order is " +
                        pngs[i].filename().string() + ", not " + want);
@@ -110,7 +124,7 @@ int main(int argc, char** argv) {
   SetTraceLogLevel(LOG_ERROR);
   const fs::path dir = argv[1];
   music(dir / "music");
-  gunshot(dir / "sfx" / "gunshot.mp3");
+  gunshot(dir / "sfx" / (std::string(assets::gunshot) + ".mp3"));
   frames(dir / "endingcutscene");
   if (failures == 0) std::printf("generated assets look right\n");
   return failures == 0 ? 0 : 1;

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "AssetList.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ void doorway(Image& img, const Moment& m) {
   const int x0 = static_cast<int>(door.x);
   const int top = static_cast<int>(door.y);
   const int bottom = static_cast<int>(door.y + door.height);
-  const int gap = std::max(2, static_cast<int>(door.width * m.doorgap));
+  const int gap = std::max(2, static_cast<int>(static_cast<double>(door.width) * m.doorgap));
   ImageDrawRectangle(&img, x0, top, gap, bottom - top, warm);
   // the light falls through the gap onto the floor, spreading towards the desk, with the
   // shadow of whoever stands in it
@@ -183,25 +184,19 @@ Image draw(int f, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s OUTDIR FRAMES\n", argv[0]);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
-  const int n = std::atoi(argv[2]);
-  if (n < 2 || n > 999) {
-    std::fprintf(stderr, "frame count must be 2 to 999\n");
-    return 2;
-  }
   SetTraceLogLevel(LOG_ERROR);
-  for (int f = 0; f < n; ++f) {
-    Image img = draw(f, n);
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%03d.png", f);
-    const bool ok = ExportImage(img, (dir + name).c_str());
+  for (int f = 0; f < assets::cutsceneframes; ++f) {
+    Image img = draw(f, assets::cutsceneframes);
+    const std::string path = dir + "/" + assets::framename(f);
+    const bool ok = ExportImage(img, path.c_str());
     UnloadImage(img);
     if (!ok) {
-      std::fprintf(stderr, "cannot write %s%s\n", dir.c_str(), name);
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }
   }

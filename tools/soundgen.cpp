@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "AssetList.h"
 
 namespace {
 
@@ -40,7 +43,8 @@ struct Lowpass {
 double midi(int note) {
   static const std::vector<double> table = [] {
     std::vector<double> t(128);
-    for (int n = 0; n < 128; ++n) t[n] = 440.0 * std::pow(2.0, (n - 69) / 12.0);
+    for (int n = 0; n < 128; ++n)
+      t[static_cast<size_t>(n)] = 440.0 * std::pow(2.0, (n - 69) / 12.0);
     return t;
   }();
   return table[static_cast<size_t>(std::clamp(note, 0, 127))];
@@ -59,7 +63,7 @@ Track loop(double len, double fade, uint32_t seed,
   for (size_t i = 0; i < n; ++i) {
     double v = raw[i];
     if (i < x) {
-      const double w = static_cast<double>(i) / x;
+      const double w = static_cast<double>(i) / static_cast<double>(x);
       v = raw[i] * w + raw[n + i] * (1.0 - w);
     }
     out[i] = static_cast<float>(v);
@@ -158,7 +162,7 @@ Track arpeggio() {
     double v = d[i];
     double gain = 0.45;
     for (size_t tap = 1; tap <= 3 && i >= tap * delay; ++tap, gain *= 0.45)
-      v += gain * d[i - tap * delay];
+      v += gain * static_cast<double>(d[i - tap * delay]);
     return v;
   });
 }
@@ -181,9 +185,9 @@ Track chiptune() {
   }
   auto voice = [&](int k, double dt, Rng& rng) {
     double v = 0.0;
-    const int note = lead[k % 64];
+    const int note = lead[static_cast<size_t>(k % 64)];
     if (note >= 0) {
-      const double f = midi(note + (mode[k % steps] == 3 ? 6 : 0));
+      const double f = midi(note + (mode[static_cast<size_t>(k % steps)] == 3 ? 6 : 0));
       const double ph = std::fmod(f * dt, 1.0);
       v += 0.35 * (ph < 0.25 ? 1.0 : -1.0) * std::exp(-dt / 0.09);
     }
@@ -200,7 +204,7 @@ Track chiptune() {
   return loop(len, 0.05, 31, [&](double t, Rng& rng) {
     int k = static_cast<int>(t / six);
     double dt = t - k * six;
-    const int m = mode[k % steps];
+    const int m = mode[static_cast<size_t>(k % steps)];
     if (m == 2) return 0.0;
     if (m == 1) k = std::max(0, k - 1);
     double v = voice(k, dt, rng);
@@ -276,6 +280,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
+  // The sound behind each name of the asset list.
   struct Job {
     const char* name;
     Track (*make)();
@@ -285,11 +290,19 @@ int main(int argc, char** argv) {
                       {"mothlight", arpeggio, 0.6f},
                       {"cartridge", chiptune, 0.55f},
                       {"relay", relay, 0.6f},
-                      {"gunshot", gunshot, 0.95f}};
-  for (const Job& job : jobs) {
-    Track t = job.make();
-    normalise(t, job.peak);
-    const std::string path = dir + "/" + job.name + ".wav";
+                      {assets::gunshot, gunshot, 0.95f}};
+  std::vector<std::string> names(std::begin(assets::tracks), std::end(assets::tracks));
+  names.push_back(assets::gunshot);
+  for (const std::string& name : names) {
+    const Job* job = std::find_if(std::begin(jobs), std::end(jobs),
+                                  [&](const Job& j) { return name == j.name; });
+    if (job == std::end(jobs)) {
+      std::fprintf(stderr, "no sound is made for %s\n", name.c_str());
+      return 1;
+    }
+    Track t = job->make();
+    normalise(t, job->peak);
+    const std::string path = dir + "/" + name + ".wav";
     if (!writewav(path, t)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;

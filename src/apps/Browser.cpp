@@ -12,8 +12,8 @@
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
-#include "shell/Commands.h"
-#include "shell/Input.h"
+#include "shell/HomeDir.h"
+#include "shell/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +56,7 @@ const Site* findsite(const std::string& folded) {
 }
 
 void notfound() {
-  apprunning = 0;
+  apprunning = ownershell;
   Utils::PrintScreen({"404\n"});
 }
 
@@ -84,7 +84,7 @@ bool openpage(const std::string& typed, int progress) {
   if (!readpage(path, lines)) return false;
 
   webprogress = progress;
-  apprunning = 2;
+  apprunning = ownerbrowser;
   browserbuff = std::move(lines);
   filename = typed;
   currentline = 0;
@@ -94,12 +94,12 @@ bool openpage(const std::string& typed, int progress) {
 }  // namespace
 
 bool command(const std::string& line) {
-  const std::vector<std::string> words = Utils::split(line, " ");
-  if (words.size() < 2) {
+  const auto word = Utils::secondword(line);
+  if (!word) {
     Utils::PrintScreen({"specify url to view\n"});
     return true;
   }
-  const std::string& typed = words[1];
+  const std::string& typed = *word;
   const Site* site = findsite(Utils::tolowercasestring(typed));
   if (site == nullptr) {
     notfound();
@@ -112,13 +112,13 @@ bool command(const std::string& line) {
         notfound();
       } else if (webprogress > site->window) {
         reset();
-        apprunning = 0;
+        apprunning = ownershell;
       } else {
         openpage(typed, site->progress);
       }
       break;
     case Rule::Landing:
-      if (!openpage(typed, webprogress < 0 ? 0 : webprogress)) apprunning = 0;
+      if (!openpage(typed, webprogress < 0 ? 0 : webprogress)) apprunning = ownershell;
       break;
     case Rule::Open:
       if (webprogress > site->window) {
@@ -131,9 +131,9 @@ bool command(const std::string& line) {
       if (!Utils::containsproxy(site->code)) {
         notfound();
       } else if (webprogress >= site->progress) {
-        currentscene = 2;
+        currentscene = sceneending;
       } else {
-        apprunning = 0;
+        apprunning = ownershell;
         Utils::PrintScreen({cheatingmessage});
       }
       break;
@@ -147,7 +147,7 @@ void handleinput() {
   }
   for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
     if (key == KEY_ESCAPE) {
-      apprunning = 0;
+      apprunning = ownershell;
       reset();
       currentline++;
       return;

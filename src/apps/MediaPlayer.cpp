@@ -9,7 +9,7 @@
 #include "console/Console.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
-#include "shell/Input.h"
+#include "shell/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +92,7 @@ bool refresh() {
 
 bool command(const std::string& line) {
   try {
+    // A missing word raises the vector's out-of-range error, which the player sees.
     const std::string word = Utils::tolowercasestring(Utils::split(line, " ").at(1));
     if (word == "play") return play();
     if (word == "stop") return stop();

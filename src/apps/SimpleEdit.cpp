@@ -9,8 +9,8 @@
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
-#include "shell/Commands.h"
-#include "shell/Input.h"
+#include "shell/HomeDir.h"
+#include "shell/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +43,7 @@ void enter() {
 
 void saveandclose() {
   const bool saved = stf(filename);
-  apprunning = 0;
+  apprunning = ownershell;
   reset();
   Utils::PrintScreen({(saved ? "saved " : "couldnt save ") + filename + "\n"});
   currentline++;
@@ -59,12 +59,11 @@ void scroll() {
 
 void open(const std::string& line) {
   reset();
-  apprunning = 1;
+  apprunning = ownereditor;
   editorbuff.clear();
   currentline = 0;
 
-  const auto words = Utils::split(line, " ");
-  const std::string name = words.size() > 1 ? words[1] : std::string();
+  const std::string name = Utils::secondword(line).value_or(std::string());
   const fs::path path = homedir() / name;
 
   // Only a regular file is read; anything else that exists (a folder, a pipe that would block)

@@ -31,8 +31,9 @@ struct RowRange {
 
 RowRange inview(float offset, float height) {
   const double top = -static_cast<double>(offset);
-  return RowRange{static_cast<long long>(std::floor(top / rowpitch)) - 2,
-                  static_cast<long long>(std::ceil((top + height) / rowpitch)) + 1};
+  return RowRange{
+      static_cast<long long>(std::floor(top / rowpitch)) - 2,
+      static_cast<long long>(std::ceil((top + static_cast<double>(height)) / rowpitch)) + 1};
 }
 
 // Text after a line break inside a row is drawn on the lines below it, so such a row above the
@@ -88,9 +89,9 @@ void drawrows(const std::vector<std::string>& rows) {
 }
 
 void renderer() {
-  if (apprunning == 1) {
+  if (apprunning == ownereditor) {
     stringbuffer = simpleedit::editorbuff;
-  } else if (apprunning == 2) {
+  } else if (apprunning == ownerbrowser) {
     stringbuffer = browser::browserbuff;
   }
 

@@ -10,7 +10,8 @@
 #include "core/Security.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
-#include "shell/Commands.h"
+#include "shell/Apps.h"
+#include "shell/HomeDir.h"
 
 namespace {
 

@@ -1,12 +1,23 @@
 #include "core/Consts.h"
 
-WindowDims WindowSize{800, 600};
+WindowDims WindowSize = defaultwindowsize;
 bool fullscreen = false;
-Color textcolor{255, 255, 255, 255};
-Color bgcolor{0, 0, 0, 255};
+Color textcolor = defaulttextcolor;
+Color bgcolor = defaultbgcolor;
 bool debug = false;
-int32_t webprogress = -1;
+int32_t webprogress = newgameprogress;
 const int32_t fontsize = 24;
 const std::string savefilename = "save.xml";
 std::vector<std::string> manual;
 std::vector<std::string> apppaths;
+
+void resetsettings() {
+  WindowSize = defaultwindowsize;
+  fullscreen = false;
+  textcolor = defaulttextcolor;
+  bgcolor = defaultbgcolor;
+  debug = false;
+  webprogress = newgameprogress;
+  manual.clear();
+  apppaths.clear();
+}

@@ -11,6 +11,12 @@ struct WindowDims {
   int32_t height;
 };
 
+// Settings of a new game, before any save file is read.
+constexpr WindowDims defaultwindowsize{800, 600};
+constexpr Color defaulttextcolor{255, 255, 255, 255};
+constexpr Color defaultbgcolor{0, 0, 0, 255};
+constexpr int32_t newgameprogress = -1;
+
 extern WindowDims WindowSize;
 extern bool fullscreen;
 extern Color textcolor;
@@ -21,3 +27,6 @@ extern const int32_t fontsize;
 extern const std::string savefilename;
 extern std::vector<std::string> manual;
 extern std::vector<std::string> apppaths;
+
+// Every setting and table back to its starting value (the definitions start there too).
+void resetsettings();

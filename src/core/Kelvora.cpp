@@ -16,7 +16,8 @@
 #include "core/StaticVars.h"
 #include "cutscene/CutscenePlayer.h"
 #include "save/SaveManager.h"
-#include "shell/Commands.h"
+#include "shell/Apps.h"
+#include "shell/Manual.h"
 
 namespace Game {
 
@@ -106,7 +107,7 @@ void titleframe() {
 
   if (CheckCollisionRecs(mouserect, l.storybox)) {
     DrawText(storytext, l.storyx, l.storyy, 72, WHITE);
-    if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) currentscene = 1;
+    if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) currentscene = sceneos;
   } else {
     DrawText(storytext, l.storyx, l.storyy, 72, GRAY);
   }
@@ -138,13 +139,13 @@ void osframe() {
   ClearBackground(bgcolor);
   BeginMode2D(cam);
   switch (apprunning) {
-    case 0:
+    case ownershell:
       Input::inputhandling();
       break;
-    case 1:
+    case ownereditor:
       simpleedit::handleinput();
       break;
-    case 2:
+    case ownerbrowser:
       browser::handleinput();
       break;
     default:
@@ -164,13 +165,13 @@ void endingframe() {
 
 void frame() {
   switch (currentscene) {
-    case 0:
+    case scenetitle:
       titleframe();
       break;
-    case 1:
+    case sceneos:
       osframe();
       break;
-    case 2:
+    case sceneending:
       endingframe();
       break;
     default:

@@ -27,10 +27,13 @@ std::string sha256_file(const std::string& path) {
   }
 
   std::array<char, 4096> chunk{};
-  while (file.read(chunk.data(), chunk.size())) {
-    EVP_DigestUpdate(ctx.get(), chunk.data(), chunk.size());
+  bool more = true;
+  while (more) {
+    more = static_cast<bool>(file.read(chunk.data(), chunk.size()));
+    if (EVP_DigestUpdate(ctx.get(), chunk.data(), static_cast<std::size_t>(file.gcount())) != 1) {
+      throw std::runtime_error("DigestUpdate failed.");
+    }
   }
-  EVP_DigestUpdate(ctx.get(), chunk.data(), static_cast<std::size_t>(file.gcount()));
 
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;

@@ -3,8 +3,8 @@
 Camera2D cam{};
 Font font{};
 
-int32_t currentscene = 0;
-int32_t apprunning = 0;
+int32_t currentscene = scenetitle;
+int32_t apprunning = ownershell;
 bool quitting = false;
 bool infected = false;
 bool ismusicplaying = false;
@@ -40,3 +40,31 @@ int i = 0;
 bool ended = false;
 Sound gunshot{};
 }  // namespace CutscenePlayer
+
+void resetstate() {
+  cam = Camera2D{};
+  font = Font{};
+  currentscene = scenetitle;
+  apprunning = ownershell;
+  quitting = false;
+  infected = false;
+  ismusicplaying = false;
+  cutscenefinished = false;
+  stringbuffer.clear();
+  linebuffer.clear();
+  currentline = 0;
+  framebuffer.clear();
+  overlayframebuffer.clear();
+  ls.clear();
+  musiclist.clear();
+  browser::browserbuff.clear();
+  browser::filename.clear();
+  simpleedit::editorbuff.clear();
+  simpleedit::filename.clear();
+  MediaPlayer::currentsongplaying = 0;
+  CutscenePlayer::frames.clear();
+  CutscenePlayer::currentvar = Texture{};
+  CutscenePlayer::i = 0;
+  CutscenePlayer::ended = false;
+  CutscenePlayer::gunshot = Sound{};
+}

@@ -19,8 +19,17 @@ struct PixelRect {
 extern Camera2D cam;
 extern Font font;
 
-extern int32_t currentscene;  // 0 title, 1 operating system, 2 ending
-extern int32_t apprunning;    // 0 shell, 1 text editor, 2 web browser
+// The scenes that currentscene names; scenes only move forward.
+constexpr int32_t scenetitle = 0;
+constexpr int32_t sceneos = 1;
+constexpr int32_t sceneending = 2;
+// Who owns the keyboard in the operating system, as apprunning names it.
+constexpr int32_t ownershell = 0;
+constexpr int32_t ownereditor = 1;
+constexpr int32_t ownerbrowser = 2;
+
+extern int32_t currentscene;
+extern int32_t apprunning;
 extern bool quitting;
 extern bool infected;
 extern bool ismusicplaying;
@@ -56,3 +65,6 @@ extern int i;
 extern bool ended;
 extern Sound gunshot;
 }  // namespace CutscenePlayer
+
+// Every global above back to its starting value (the definitions start there too).
+void resetstate();

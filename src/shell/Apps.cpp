@@ -1,3 +1,5 @@
+#include "shell/Apps.h"
+
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -6,8 +8,8 @@
 
 #include "console/Console.h"
 #include "core/Consts.h"
-#include "shell/Commands.h"
 #include "shell/Input.h"
+#include "shell/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -83,15 +85,15 @@ void runscript(const std::string& path) {
 namespace Commands {
 
 bool alist(const std::string& line) {
-  const auto words = Utils::split(line, " ");
-  if (words.size() < 2) {
+  const auto word = Utils::secondword(line);
+  if (!word) {
     std::vector<std::string> rows;
     rows.reserve(apppaths.size());
     for (const std::string& name : apppaths) rows.push_back(name + "\n");
     Utils::PrintScreen(rows);
     return true;
   }
-  if (Utils::tolowercasestring(words[1]) != "refresh") return runapp(line);
+  if (Utils::tolowercasestring(*word) != "refresh") return runapp(line);
   loadapppaths();
   Utils::PrintScreen({"reloaded..\n"});
   return true;

@@ -1,3 +1,5 @@
+#include "shell/BuiltinCommands.h"
+
 #include <exception>
 #include <string>
 #include <vector>
@@ -6,8 +8,7 @@
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "save/SaveManager.h"
-#include "shell/Commands.h"
-#include "shell/Input.h"
+#include "shell/Text.h"
 
 namespace Commands {
 
@@ -24,9 +25,9 @@ const Color colortable[16] = {
 // out-of-range code changes nothing and fails without a message.
 bool setcolor(const std::string& line, Color& target) {
   try {
-    const std::vector<std::string> words = Utils::split(line, " ");
-    if (words.size() < 2) return false;
-    const int code = std::stoi(words[1]);
+    const auto word = Utils::secondword(line);
+    if (!word) return false;
+    const int code = std::stoi(*word);
     if (code < 0 || code > 15) return false;
     target = colortable[code];
     SaveSystem::Save();

@@ -2,33 +2,11 @@
 
 #include "apps/Browser.h"
 #include "apps/MediaPlayer.h"
-#include "shell/Commands.h"
-
-namespace Utils {
-
-std::vector<std::string> split(const std::string& text, const std::string& sep) {
-  std::vector<std::string> pieces;
-  if (sep.empty()) {
-    pieces.push_back(text);
-    return pieces;
-  }
-  std::string::size_type start = 0;
-  for (auto hit = text.find(sep); hit != std::string::npos; hit = text.find(sep, start)) {
-    pieces.push_back(text.substr(start, hit - start));
-    start = hit + sep.size();
-  }
-  pieces.push_back(text.substr(start));
-  return pieces;
-}
-
-std::string tolowercasestring(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-}  // namespace Utils
+#include "shell/Apps.h"
+#include "shell/BuiltinCommands.h"
+#include "shell/FileCommands.h"
+#include "shell/Manual.h"
+#include "shell/Text.h"
 
 namespace Input {
 
@@ -38,8 +16,8 @@ bool wholeline(const std::string& folded, const char* word) { return folded == w
 
 // Step 8 hands "alist <anything but refresh>" on to the app lookup.
 bool alisttakes(const std::string& line) {
-  const auto words = Utils::split(line, " ");
-  return words.size() < 2 || Utils::tolowercasestring(words[1]) == "refresh";
+  const auto word = Utils::secondword(line);
+  return !word || Utils::tolowercasestring(*word) == "refresh";
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
+#include "shell/Manual.h"
+
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "console/Console.h"
 #include "core/Consts.h"
-#include "shell/Commands.h"
-#include "shell/Input.h"
+#include "shell/Text.h"
 
 void loadmanual() {
   manual.push_back("contents :\n 1 - 2 navigation\n 3 - 11 basic utility usage\n 12 - notes\n");
@@ -32,10 +33,9 @@ namespace Commands {
 
 bool man(const std::string& line) {
   int page = 0;
-  const std::vector<std::string> words = Utils::split(line, " ");
-  if (words.size() >= 2) {
+  if (const auto word = Utils::secondword(line)) {
     try {
-      page = std::stoi(words[1]);
+      page = std::stoi(*word);
     } catch (const std::exception&) {
       page = 0;  // not a number: the contents page
     }

@@ -94,9 +94,9 @@ mouse() {
   fi
 }
 
-# The prompt takes one character a frame and raylib forgets unread ones at the next frame,
-# so type slower than a loaded machine draws frames.
-typetext() { xdotool type --delay 120 "$1"; settle; }
+# The prompt takes one character a frame and raylib forgets unread ones at the next frame, so a
+# slow frame on a busy machine can swallow a fast keystroke: type slower than it draws frames.
+typetext() { xdotool type --delay 150 "$1"; settle; }
 # key NAME...: presses each key and holds it for a few frames, so raylib sees it go down.
 key() {
   local k
@@ -130,7 +130,8 @@ pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
 
-# maxred FILE X Y W H: the largest red value in a region (text drawn there is brighter).
+# maxchannel FILE X Y W H [CHANNEL]: the largest value of one channel (r, g or b; r when not
+# given) in a region; text drawn there is brighter than the background.
 maxchannel() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -format "%[fx:int(255*maxima.${6:-r}+0.5)]" info:
 }
@@ -162,6 +163,32 @@ wait_exit() {
     sleep 0.1
   done
   echo running
+}
+
+# stop_game: ends the running game and waits until it has gone.
+stop_game() {
+  [ -n "$GAMEPID" ] || return 0
+  kill "$GAMEPID" 2>/dev/null || true
+  wait "$GAMEPID" 2>/dev/null || true
+  GAMEPID=""
+}
+
+# savefile [bg=ATTRS] [text=ATTRS] [debug=BOOL] [width=N] [height=N] [progress=N]: a save file
+# byte for byte as the game writes it, on standard output. Colours are given as their XML
+# attributes, e.g. bg='r="0" g="121" b="241" a="255"'; settings not given keep a fresh game's.
+savefile() {
+  local bg='r="0" g="0" b="0" a="255"' text='r="255" g="255" b="255" a="255"' debug=false
+  local width=800 height=600 progress=-1 setting
+  for setting in "$@"; do
+    case $setting in
+      bg=* | text=* | debug=* | width=* | height=* | progress=*) local "$setting" ;;
+      *) fail "savefile: unknown setting $setting" ;;
+    esac
+  done
+  printf '<SaveData>\n    <bgcolor %s/>\n    <color %s/>\n    <debug value="%s"/>\n' \
+    "$bg" "$text" "$debug"
+  printf '    <fullscreen value="false"/>\n    <windowsize X="%s" Y="%s"/>\n' "$width" "$height"
+  printf '    <progress p="%s"/>\n</SaveData>\n' "$progress"
 }
 
 # start_story: clicks STORY on the title screen (800 x 600 layout) and lets the OS boot.

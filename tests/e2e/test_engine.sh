@@ -19,10 +19,6 @@ rowwidth() { rowwidths "$1" | sed -n "$(($2 + 1))p"; }
 # lasttextrow FILE: index of the last console row holding more than the 10-pixel cursor.
 lasttextrow() { rowwidths "$1" | awk '$1 > 14 { last = NR - 1 } END { print (last == "" ? -1 : last) }'; }
 
-# raylib empties its character queue every frame and the prompt takes one character a frame, so
-# a slow frame on a busy machine can swallow a fast keystroke: type at a gentler pace.
-typetext() { xdotool type --delay 150 "$1"; settle; }
-
 # le32/le16 N: little-endian bytes for the WAV header.
 le32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) $((($1 >> 24) & 255)))"; }
 le16() { printf "$(printf '\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)))"; }
@@ -49,24 +45,6 @@ cp -r "$GAME/apps/homedir" "$WORK/homedir.shipped"
 fresh_home() {
   rm -rf "$GAME/apps/homedir" "$GAME/save.xml"
   cp -r "$WORK/homedir.shipped" "$GAME/apps/homedir"
-}
-stop_game() {
-  kill "$GAMEPID" 2>/dev/null || true
-  wait "$GAMEPID" 2>/dev/null || true
-  GAMEPID=""
-}
-# savexml PROGRESS: a save file as the game writes it, with the given story progress.
-savexml() {
-  cat >"$GAME/save.xml" <<EOF
-<SaveData>
-    <bgcolor r="0" g="0" b="0" a="255"/>
-    <color r="255" g="255" b="255" a="255"/>
-    <debug value="false"/>
-    <fullscreen value="false"/>
-    <windowsize X="800" Y="600"/>
-    <progress p="$1"/>
-</SaveData>
-EOF
 }
 
 # --- A fresh game boots with the banner, and music plays on the null device.
@@ -116,7 +94,7 @@ stop_game
 # --- The last site too early: the cheating message, and the game stays in the terminal.
 fresh_home
 printf 'zopkefnartcubyleg\n' >>"$GAME/apps/homedir/proxies.host"
-savexml 3
+savefile progress=3 >"$GAME/save.xml"
 launch
 start_story
 command "browser kelvora.onion"
@@ -132,7 +110,7 @@ stop_game
 # --- Progress 4 with the code: cutscene, credits, Escape ends the game with 0.
 fresh_home
 printf 'zopkefnartcubyleg\n' >>"$GAME/apps/homedir/proxies.host"
-savexml 4
+savefile progress=4 >"$GAME/save.xml"
 launch
 start_story
 command "browser kelvora.onion"

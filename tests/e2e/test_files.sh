@@ -42,15 +42,10 @@ inkrows() {
       END { n = 0; for (r in seen) n++; print n }'
 }
 
-# The prompt takes one character per frame and raylib empties its queue every frame, so a long
-# frame on a busy machine can swallow a character: type slowly and keep the lines short.
-slowtype() { xdotool type --delay 150 "$1"; settle; }
-slowcommand() { slowtype "$1"; key Return; }
-
 launch
 start_story
 
-slowcommand "ee notes.txt"
+command "ee notes.txt"
 typetext "first line"
 key Return
 typetext "second"
@@ -62,28 +57,28 @@ settle 0.5
 saved=$(shot 01-saved)
 [ "$(inkrows "$saved")" = 1 ] || fail "expected only the save row after Escape"
 
-slowcommand "cat expect.txt"
+command "cat expect.txt"
 compared=$(shot 02-save-row-compared)
 rowsame "$compared" 0 "$compared" 2 || fail "the save row does not read 'saved $fullpath'"
 
-slowcommand "cat notes.txt"
+command "cat notes.txt"
 rows=$(inkrows "$(shot 03-cat)")
 [ "$rows" = 6 ] || fail "cat did not show the two lines (rows $rows)"
 
-slowcommand "del notes.txt"
+command "del notes.txt"
 [ ! -e "$HOMEDIR/notes.txt" ] || fail "del left notes.txt"
 grep -qF "$fullpath" "$WORK/out.log" || fail "del did not report its path on standard output"
 rows=$(inkrows "$(shot 04-del)")
 [ "$rows" = 7 ] || fail "del printed into the console (rows $rows)"
 
-slowcommand "ee boot.ini"
+command "ee boot.ini"
 settle 0.3
 rows=$(inkrows "$(shot 05-ee-boot)")
 [ "$rows" = 9 ] || fail "ee boot.ini was not refused with one row (rows $rows)"
 key Escape
 [ "$(sha256sum "$HOMEDIR/boot.ini")" = "$boot_before" ] || fail "boot.ini changed"
 
-slowcommand "showmarker.shell"
+command "showmarker.shell"
 app=$(shot 06-script-app)
 rows=$(inkrows "$app")
 [ "$rows" = 11 ] || fail "the script app did not print one row (rows $rows)"

@@ -4,9 +4,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init terminal
 
-savefile() { # savefile BG TEXT DEBUG WIDTH HEIGHT: the save file as the game writes it
-  printf '<SaveData>\n    <bgcolor %s/>\n    <color %s/>\n    <debug value="%s"/>\n    <fullscreen value="false"/>\n    <windowsize X="%s" Y="%s"/>\n    <progress p="-1"/>\n</SaveData>\n' "$@"
-}
 # rowsin FILE FROM TO COLOR: text rows FROM..TO-1 of a screenshot that hold COLOR.
 rowsin() {
   local part="$SHOTS/part.png"
@@ -15,7 +12,7 @@ rowsin() {
 }
 
 # A window 768 px high fits 21 rows before scrolling, so clist's twenty rows all stay in view.
-savefile 'r="0" g="0" b="0" a="255"' 'r="255" g="255" b="255" a="255"' false 800 768 >"$GAME/save.xml"
+savefile height=768 >"$GAME/save.xml"
 launch
 mouse 400 330 click # STORY at this height
 settle 0.8
@@ -48,10 +45,9 @@ rows=$(rowsin "$overlay" 0 4 0,228,48)
 command exit
 status=$(wait_exit 10)
 [ "$status" = 0 ] || fail "exit ended with status $status"
-expected=$(savefile 'r="0" g="121" b="241" a="255"' 'r="230" g="41" b="55" a="255"' true 800 768; echo x)
-[ "$(cat "$GAME/save.xml"; echo x)" = "$expected" ] || fail "save.xml after exit: $(cat "$GAME/save.xml")"
-cmp -s "$GAME/save.xml" <(savefile 'r="0" g="121" b="241" a="255"' 'r="230" g="41" b="55" a="255"' true 800 768) ||
-  fail "save.xml is not byte for byte as written by the game"
+cmp -s "$GAME/save.xml" <(savefile bg='r="0" g="121" b="241" a="255"' \
+  text='r="230" g="41" b="55" a="255"' debug=true height=768) ||
+  fail "save.xml after exit is not byte for byte as expected: $(cat "$GAME/save.xml")"
 
 # Restart: the settings come back from the file.
 launch
@@ -60,13 +56,13 @@ settle 0.8
 again=$(shot 06-restart)
 [ "$(pixel "$again" 790 760)" = "0,121,241" ] || fail "background not blue after restart"
 [ "$(rowsin "$again" 0 4 0,228,48)" = 4 ] || fail "debug overlay not back after restart"
-kill "$GAMEPID"; wait "$GAMEPID" 2>/dev/null || true; GAMEPID=""
+stop_game
 
 # A hand-edited channel of 300 keeps its low eight bits: 44.
-savefile 'r="0" g="300" b="0" a="255"' 'r="255" g="255" b="255" a="255"' false 800 600 >"$GAME/save.xml"
+savefile bg='r="0" g="300" b="0" a="255"' >"$GAME/save.xml"
 launch
 start_story
 edited=$(shot 07-channel-300)
 [ "$(pixel "$edited" 790 590)" = "0,44,0" ] || fail "background g=300 did not load as 44: $(pixel "$edited" 790 590)"
-kill "$GAMEPID"; wait "$GAMEPID" 2>/dev/null || true; GAMEPID=""
+stop_game
 echo "PASS terminal"

@@ -16,7 +16,7 @@ mouse 400 270 click
 settle 1
 os=$(shot 03-operating-system)
 [ "$(pixel "$os" 790 590)" = "0,0,0" ] || fail "operating-system background is not black"
-kill "$GAMEPID"; wait "$GAMEPID" 2>/dev/null || true; GAMEPID=""
+stop_game
 
 # Second launch: wipe.
 echo "qaze" >"$GAME/apps/homedir/proxies.host"

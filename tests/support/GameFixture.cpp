@@ -14,50 +14,19 @@ namespace testgame {
 
 void resetgame() {
   fake::resetall();
-  WindowSize = WindowDims{800, 600};
-  fullscreen = false;
-  textcolor = Color{255, 255, 255, 255};
-  bgcolor = Color{0, 0, 0, 255};
-  debug = false;
-  webprogress = -1;
-  manual.clear();
-  apppaths.clear();
-  cam = Camera2D{};
-  font = Font{};
-  currentscene = 0;
-  apprunning = 0;
-  quitting = false;
-  infected = false;
-  ismusicplaying = false;
-  cutscenefinished = false;
-  stringbuffer.clear();
-  linebuffer.clear();
-  currentline = 0;
-  framebuffer.clear();
-  overlayframebuffer.clear();
-  ls.clear();
-  musiclist.clear();
-  browser::browserbuff.clear();
-  browser::filename.clear();
-  simpleedit::editorbuff.clear();
-  simpleedit::filename.clear();
-  MediaPlayer::currentsongplaying = 0;
-  CutscenePlayer::frames.clear();
-  CutscenePlayer::currentvar = Texture{};
-  CutscenePlayer::i = 0;
-  CutscenePlayer::ended = false;
-  CutscenePlayer::gunshot = Sound{};
+  resetsettings();
+  resetstate();
   Game::booted = false;
 }
 
-void frame(const fake::Input& in) {
-  fake::input(in);
+void frame(const fake::FrameInput& in) {
+  fake::setinput(in);
   Game::frame();
 }
 
 void typeline(const std::string& text) {
   for (char c : text) {
-    fake::Input in;
+    fake::FrameInput in;
     in.type = std::string(1, c);
     frame(in);
   }
@@ -65,7 +34,7 @@ void typeline(const std::string& text) {
 }
 
 void press(int key) {
-  fake::Input in;
+  fake::FrameInput in;
   in.press = {key};
   frame(in);
 }
@@ -114,7 +83,7 @@ void GameDirTest::installdisk() {
 void GameDirTest::startgame() {
   Game::startup();
   const Game::TitleLayout l = Game::titlelayout();
-  fake::Input click;
+  fake::FrameInput click;
   click.mousex = static_cast<int>(l.storybox.x) + 5;
   click.mousey = static_cast<int>(l.storybox.y) + 5;
   click.click = true;

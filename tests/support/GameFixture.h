@@ -15,7 +15,7 @@ namespace testgame {
 void resetgame();
 
 // Runs one main-loop iteration with the given input.
-void frame(const fake::Input& in = {});
+void frame(const fake::FrameInput& in = {});
 // Types text one character per frame, then presses Enter in a frame of its own.
 void typeline(const std::string& text);
 // Presses a key in a frame of its own.

@@ -57,6 +57,17 @@ Vector2 measuredefault(const char* text, float size, float spacing) {
   return Vector2{widest * size / 10.0f + static_cast<float>(mostbytes - 1) * spacing, height};
 }
 
+// What LoadFont falls back to, like raylib: the built-in font (texture id 1).
+Font defaultfont() {
+  Font f{};
+  f.baseSize = 10;
+  f.glyphCount = 224;
+  f.texture.id = 1;
+  f.texture.width = 128;
+  f.texture.height = 128;
+  return f;
+}
+
 std::string readhead(const char* path, std::size_t n) {
   std::ifstream in(path, std::ios::binary);
   std::string head(n, '\0');
@@ -117,7 +128,7 @@ State& state() { return mutablestate(); }
 
 void resetall() { mutablestate() = State(); }
 
-void input(const Input& in) {
+void setinput(const FrameInput& in) {
   State& st = state();
   st.down.clear();
   st.pressed.clear();
@@ -175,7 +186,6 @@ void ToggleFullscreen(void) {
   state().fullscreen = !state().fullscreen;
   state().togglefullscreens++;
 }
-int GetScreenWidth(void) { return state().width; }
 int GetScreenHeight(void) { return state().height; }
 void SetConfigFlags(unsigned int flags) { state().configflags |= flags; }
 void SetExitKey(int key) { state().exitkey = key; }
@@ -184,15 +194,8 @@ void SetTargetFPS(int fps) {
   state().targetfpshistory.push_back(fps);
 }
 int GetFPS(void) { return state().targetfps > 0 ? state().targetfps : 60; }
-float GetFrameTime(void) { return 1.0f / static_cast<float>(GetFPS()); }
 double GetTime(void) { return state().time; }
-void SetTraceLogLevel(int) {}
 void HideCursor(void) { state().cursorhidden = true; }
-void ShowCursor(void) { state().cursorhidden = false; }
-bool IsCursorHidden(void) { return state().cursorhidden; }
-void TakeScreenshot(const char* fileName) {
-  state().screenshots.push_back(fileName ? fileName : "");
-}
 
 const char* GetWorkingDirectory(void) {
   static char dir[4096];
@@ -200,7 +203,6 @@ const char* GetWorkingDirectory(void) {
   return dir;
 }
 
-void SetRandomSeed(unsigned int seed) { state().seed = seed; }
 int GetRandomValue(int min, int max) {
   fake::State& st = state();
   st.randomcalls++;
@@ -263,8 +265,6 @@ Matrix rlGetMatrixModelview(void) {
 
 bool IsKeyPressed(int key) { return state().pressed.count(key) > 0; }
 bool IsKeyDown(int key) { return state().down.count(key) > 0; }
-bool IsKeyReleased(int) { return false; }
-bool IsKeyUp(int key) { return !IsKeyDown(key); }
 int GetKeyPressed(void) {
   fake::State& st = state();
   if (st.keyqueue.empty()) return 0;
@@ -284,9 +284,6 @@ bool IsMouseButtonPressed(int button) {
 }
 int GetMouseX(void) { return state().mousex; }
 int GetMouseY(void) { return state().mousey; }
-Vector2 GetMousePosition(void) {
-  return Vector2{static_cast<float>(state().mousex), static_cast<float>(state().mousey)};
-}
 
 // ---- shapes ----
 
@@ -314,24 +311,11 @@ void DrawRectangle(int posX, int posY, int width, int height, Color color) {
   c.color = color;
   fake::log(c);
 }
-void DrawRectangleRec(Rectangle rec, Color color) {
-  DrawRectangle(static_cast<int>(rec.x), static_cast<int>(rec.y), static_cast<int>(rec.width),
-                static_cast<int>(rec.height), color);
-}
 
 // ---- text ----
 
-Font GetFontDefault(void) {
-  Font f{};
-  f.baseSize = 10;
-  f.glyphCount = 224;
-  f.texture.id = 1;
-  f.texture.width = 128;
-  f.texture.height = 128;
-  return f;
-}
 Font LoadFont(const char* fileName) {
-  if (!fake::regularfile(fileName)) return GetFontDefault();
+  if (!fake::regularfile(fileName)) return fake::defaultfont();
   Font f{};
   f.baseSize = 32;
   f.glyphCount = 95;
@@ -340,8 +324,6 @@ Font LoadFont(const char* fileName) {
   f.texture.height = 512;
   return f;
 }
-bool IsFontValid(Font font) { return font.texture.id != 0; }
-void UnloadFont(Font) {}
 int MeasureText(const char* text, int fontSize) {
   if (fontSize < 10) fontSize = 10;
   return static_cast<int>(
@@ -364,10 +346,6 @@ void DrawText(const char* text, int posX, int posY, int fontSize, Color color) {
   c.color = color;
   c.fontid = 0;
   fake::log(c);
-}
-void DrawTextEx(Font font, const char* text, Vector2 position, float fontSize, float spacing,
-                Color tint) {
-  DrawTextPro(font, text, position, Vector2{0, 0}, 0, fontSize, spacing, tint);
 }
 void DrawTextPro(Font font, const char* text, Vector2 position, Vector2 origin, float,
                  float fontSize, float spacing, Color tint) {
@@ -403,8 +381,6 @@ Texture2D LoadTexture(const char* fileName) {
   state().loadedtextures.push_back(std::filesystem::path(fileName).filename().string());
   return t;
 }
-bool IsTextureValid(Texture2D texture) { return texture.id != 0; }
-void UnloadTexture(Texture2D) {}
 void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2, float,
                     Color tint) {
   DrawCall c{};
@@ -420,7 +396,6 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
 
 void InitAudioDevice(void) { state().audioopen = true; }
 void CloseAudioDevice(void) { state().audioopen = false; }
-bool IsAudioDeviceReady(void) { return state().audioopen && state().audioready; }
 
 Sound LoadSound(const char* fileName) {
   Sound s{};
@@ -429,11 +404,9 @@ Sound LoadSound(const char* fileName) {
   s.frameCount = ok ? 44100u : 0u;
   return s;
 }
-bool IsSoundValid(Sound sound) { return sound.frameCount > 0 && sound.stream.buffer != nullptr; }
 void PlaySound(Sound sound) {
   if (fake::StreamStats* s = fake::lookup(sound.stream)) s->plays++;
 }
-void UnloadSound(Sound) {}
 
 Music LoadMusicStream(const char* fileName) {
   Music m{};
@@ -476,4 +449,3 @@ void StopMusicStream(Music music) {
     s->playing = false;
   }
 }
-void SetMusicVolume(Music, float) {}

@@ -33,8 +33,8 @@ struct StreamStats {
   int plays = 0, stops = 0, updates = 0, unloads = 0;
 };
 
-// Input of one frame: keys going down, keys held, typed characters and the mouse.
-struct Input {
+// What the player does in one frame: keys going down, keys held, typed characters and the mouse.
+struct FrameInput {
   std::vector<int> press;       // go down this frame (key-pressed edge, key queue, held)
   std::vector<int> hold;        // held down (already down before this frame)
   std::string type;             // typed characters, one code point per byte
@@ -60,7 +60,6 @@ struct State {
   double time = 0;
   long frames = 0;
   bool audioopen = false;
-  bool audioready = true;  // what IsAudioDeviceReady reports once the device is open
 
   // input of the current frame
   std::set<int> down, pressed;
@@ -74,7 +73,7 @@ struct State {
   Camera2D mode2dcam{};
   std::vector<DrawCall> draws;
 
-  // randomness: scripted values first, then a fixed sequence
+  // randomness: scripted values first, then a fixed sequence from seed
   std::deque<int> random;
   int randomcalls = 0;
   unsigned int seed = 1;
@@ -83,14 +82,13 @@ struct State {
   std::map<int, StreamStats> streams;  // music streams and sounds by id
   int nextid = 1;
   std::vector<std::string> loadedtextures;
-  std::vector<std::string> screenshots;
 };
 
 State& state();
 // Everything back to how raylib starts, before InitWindow.
 void resetall();
 // The input of the next frame; keys held before and not listed in hold are released.
-void input(const Input& in);
+void setinput(const FrameInput& in);
 // The id the double gave a stream or sound, 0 for one that failed to load.
 int streamid(const Music& music);
 int streamid(const Sound& sound);

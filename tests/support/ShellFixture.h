@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "TestKit.h"
 #include "console/Console.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
@@ -16,9 +17,7 @@ class ShellTest : public GameDirTest {
   void SetUp() override {
     GameDirTest::SetUp();
     installdisk();
-    ::testing::internal::CaptureStderr();  // start-up's save messages are not under test here
-    bootgame();
-    ::testing::internal::GetCapturedStderr();
+    testkit::stderrof([this] { bootgame(); });  // start-up's save messages are not under test here
     reset();
   }
 

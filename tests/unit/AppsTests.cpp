@@ -5,7 +5,7 @@
 #include "ShellFixture.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
-#include "shell/Commands.h"
+#include "shell/Apps.h"
 #include "shell/Input.h"
 
 namespace fs = std::filesystem;

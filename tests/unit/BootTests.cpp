@@ -6,6 +6,7 @@
 
 #include "BootDigest.h"
 #include "GameFixture.h"
+#include "TestKit.h"
 #include "core/Boot.h"
 #include "core/Consts.h"
 #include "core/Security.h"
@@ -14,8 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 const std::vector<std::string> banner = {
     "booting...",
@@ -65,9 +64,7 @@ TEST_F(Boot, SystemFileDecidesBannerOrInfection) {
     }
     autorun("mediaplayer refresh\n");
 
-    CaptureStdout();
-    bootgame();
-    const std::string out = GetCapturedStdout();
+    const std::string out = testkit::stdoutof([this] { bootgame(); });
 
     if (c.state == Intact) {
       EXPECT_EQ(out, std::string(KELVORA_BOOT_DIGEST) + "\n");

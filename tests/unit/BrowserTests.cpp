@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "GameFixture.h"
+#include "ShellFixture.h"
+#include "TestKit.h"
 #include "apps/Browser.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
@@ -15,24 +16,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 const char* const allcodes = "qaze\nrelay40617kbnvqze\ntqelvrom\nzopkefnartcubyleg\n";
 const char* const cheating = "key accepted. path not walked. we do not open for cheaters.";
 
-class Browser : public GameDirTest {
+class Browser : public ShellDirTest {
  protected:
   void SetUp() override {
-    GameDirTest::SetUp();
+    ShellDirTest::SetUp();
     for (const char* site : {"deadletter.net", "nullharbor.org", "quietroom.net", "greywire.net",
                              "mothlight.org", "kelvora.onion"}) {
       testgame::writefile(dir / "apps" / "websites" / site,
                           std::string("page of ") + site + "\nend\n");
     }
     proxies(allcodes);
-    currentscene = 1;
-    Game::booted = true;  // frames here run the shell, not the boot
   }
   void proxies(const std::string& content) {
     testgame::writefile(home() / "proxies.host", content);
@@ -172,9 +169,8 @@ TEST_F(Browser, ProxyLinesMatchWholeAndCaseFolded) {
 TEST_F(Browser, MissingProxiesFileSaysSoOnStandardOutput) {
   fs::remove(home() / "proxies.host");
   shellstate(-1);
-  CaptureStdout();
-  Input::execcmd("browser deadletter.net");
-  EXPECT_EQ(GetCapturedStdout(), "Failed to open proxies.host\n");
+  EXPECT_EQ(testkit::stdoutof([] { Input::execcmd("browser deadletter.net"); }),
+            "Failed to open proxies.host\n");
   EXPECT_EQ(stringbuffer, (std::vector<std::string>{"earlier", "404"}));
   EXPECT_EQ(webprogress, -1);
 }
@@ -197,24 +193,25 @@ TEST_F(Browser, ArgumentRules) {
   EXPECT_EQ(stringbuffer, (std::vector<std::string>{"earlier", "404"}));
 }
 
-TEST_F(Browser, PageThatIsADirectoryIsReachedEmpty) {
-  fs::remove(dir / "apps" / "websites" / "mothlight.org");
-  fs::create_directory(dir / "apps" / "websites" / "mothlight.org");
-  shellstate(0);
-  Input::execcmd("browser mothlight.org");
-  EXPECT_EQ(webprogress, 1);
-  EXPECT_EQ(apprunning, 2);
-  EXPECT_TRUE(browser::browserbuff.empty());
-}
-
-TEST_F(Browser, PageThatIsAPipeIsReachedEmptyWithoutBlocking) {
-  fs::remove(dir / "apps" / "websites" / "mothlight.org");
-  ASSERT_EQ(mkfifo((dir / "apps" / "websites" / "mothlight.org").c_str(), 0600), 0);
-  shellstate(0);
-  Input::execcmd("browser mothlight.org");
-  EXPECT_EQ(webprogress, 1);
-  EXPECT_EQ(apprunning, 2);
-  EXPECT_TRUE(browser::browserbuff.empty());
+TEST_F(Browser, PageThatIsNoRegularFileIsReachedEmptyWithoutBlocking) {
+  const fs::path page = dir / "apps" / "websites" / "mothlight.org";
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path&);
+  };
+  const Case cases[] = {
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }},
+      {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(page);
+    c.make(page);
+    shellstate(0);
+    Input::execcmd("browser mothlight.org");
+    EXPECT_EQ(webprogress, 1) << c.what;
+    EXPECT_EQ(apprunning, 2) << c.what;
+    EXPECT_TRUE(browser::browserbuff.empty()) << c.what;
+  }
 }
 
 TEST_F(Browser, PageTheFileSystemCannotProbeIsMissing) {
@@ -251,21 +248,21 @@ TEST_F(Browser, HeldArrowsScrollOneLinePerFrameWithinThePage) {
   for (const Case& c : {Case{"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", 10}, Case{thirty, 30}}) {
     SCOPED_TRACE(c.lines);
     openpage(c.page);
-    fake::Input down;
+    fake::FrameInput down;
     down.hold = {KEY_DOWN};
     for (int f = 0; f < 5; ++f) testgame::frame(down);
     EXPECT_EQ(currentline, 5);
     for (int f = 0; f < 40; ++f) testgame::frame(down);
     EXPECT_EQ(currentline, c.lines) << "stops at the page length";
     // 600 / 1.5 / 24 = 16 rows before the view moves.
-    EXPECT_EQ(cam.offset.y, c.lines > 16 ? 24.0f * (16 - c.lines) : 0.0f);
+    EXPECT_EQ(cam.offset.y, c.lines > 16 ? 24.0f * static_cast<float>(16 - c.lines) : 0.0f);
 
-    fake::Input both;
+    fake::FrameInput both;
     both.hold = {KEY_UP, KEY_DOWN};
     testgame::frame(both);
     EXPECT_EQ(currentline, c.lines) << "up then down in the same frame";
 
-    fake::Input up;
+    fake::FrameInput up;
     up.hold = {KEY_UP};
     for (int f = 0; f < 45; ++f) testgame::frame(up);
     EXPECT_EQ(currentline, 0);
@@ -296,10 +293,10 @@ TEST_F(Browser, DrawsThePageInConsoleLayout) {
 
 TEST_F(Browser, EscapeLeavesAnEmptyConsoleOnLineOne) {
   openpage("a\nb\nc\n");
-  fake::Input down;
+  fake::FrameInput down;
   down.hold = {KEY_DOWN};
   testgame::frame(down);
-  fake::Input typing;
+  fake::FrameInput typing;
   typing.type = "xyz";
   testgame::frame(typing);
   EXPECT_TRUE(linebuffer.empty()) << "typing does nothing in the browser";

@@ -6,13 +6,12 @@
 
 #include "GameFixture.h"
 #include "ShellFixture.h"
+#include "TestKit.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "shell/Input.h"
 
 namespace {
-
-bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 const Color unsettext{1, 2, 3, 4};
 const Color unsetback{5, 6, 7, 8};
@@ -32,10 +31,9 @@ TEST_P(ColorCodes, SetTheColourAndSaveOnlyForACodeFrom0To15) {
   const ColorCase& c = GetParam();
   textcolor = unsettext;
   bgcolor = unsetback;
-  std::string line = c.line;
-  EXPECT_EQ(Input::execcmd(line), c.handled);
-  EXPECT_TRUE(same(textcolor, c.text));
-  EXPECT_TRUE(same(bgcolor, c.back));
+  EXPECT_EQ(Input::execcmd(c.line), c.handled);
+  EXPECT_EQ(textcolor, c.text);
+  EXPECT_EQ(bgcolor, c.back);
   EXPECT_TRUE(stringbuffer.empty() && linebuffer.empty()) << "colour commands print nothing";
   EXPECT_EQ(std::filesystem::exists("save.xml"), c.handled) << "only a valid code saves";
 }
@@ -44,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, ColorCodes,
     ::testing::Values(ColorCase{"color 0", true, BLACK, unsetback},
                       ColorCase{"color 1", true, RED, unsetback},
+                      ColorCase{"color 6", true, Color{0, 255, 255, 255}, unsetback},
                       ColorCase{"color 15", true, Color{255, 255, 247, 255}, unsetback},
                       ColorCase{"color 16", false, unsettext, unsetback},
                       ColorCase{"color -1", false, unsettext, unsetback},
@@ -58,35 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorCase{"Color 5", true, MAGENTA, unsetback},
                       ColorCase{"BCOLOR 3", true, unsettext, BLUE},
                       ColorCase{"bcolor 0", true, unsettext, BLACK},
+                      ColorCase{"bcolor 8", true, unsettext, Color{80, 80, 80, 255}},
+                      ColorCase{"bcolor 12", true, unsettext, Color{255, 255, 237, 255}},
                       ColorCase{"bcolor 16", false, unsettext, unsetback},
                       ColorCase{"bcolor", false, unsettext, unsetback}));
-
-TEST_F(GameDirTest, ColourTableHoldsTheSixteenColours) {
-  const Color table[16] = {BLACK,
-                           RED,
-                           GREEN,
-                           BLUE,
-                           YELLOW,
-                           MAGENTA,
-                           {0, 255, 255, 255},
-                           WHITE,
-                           DARKGRAY,
-                           {255, 127, 127, 255},
-                           {144, 238, 144, 255},
-                           {173, 216, 230, 255},
-                           {255, 255, 237, 255},
-                           {255, 128, 255, 255},
-                           {224, 255, 255, 255},
-                           {255, 255, 247, 255}};
-  for (int code = 0; code < 16; ++code) {
-    std::string text = "color " + std::to_string(code);
-    std::string back = "bcolor " + std::to_string(code);
-    ASSERT_TRUE(Input::execcmd(text));
-    ASSERT_TRUE(Input::execcmd(back));
-    EXPECT_TRUE(same(textcolor, table[code])) << code;
-    EXPECT_TRUE(same(bgcolor, table[code])) << code;
-  }
-}
 
 class Builtins : public ShellTest {};
 
@@ -101,7 +75,7 @@ TEST_F(Builtins, ClearEmptiesTheConsoleAndPutsThePromptBackOnTop) {
   EXPECT_TRUE(framebuffer.empty());
   EXPECT_EQ(currentline, 0);
   EXPECT_EQ(cam.offset.y, 0);
-  EXPECT_TRUE(same(textcolor, RED)) << "colours are not touched";
+  EXPECT_EQ(textcolor, (RED)) << "colours are not touched";
 }
 
 TEST_F(Builtins, ExitSavesFirstThenEndsTheLoopAfterTheFrame) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "TestKit.h"
 #include "console/Console.h"
 #include "core/StaticVars.h"
 
@@ -26,12 +27,10 @@ class PrintScreenTest : public ::testing::TestWithParam<PrintCase> {
 TEST_P(PrintScreenTest, RowsOpenLineAndCounter) {
   const PrintCase& c = GetParam();
   linebuffer.assign(c.open.begin(), c.open.end());
-  const std::vector<std::string> pieces = c.pieces;
-  Utils::PrintScreen(pieces);
+  Utils::PrintScreen(c.pieces);
   EXPECT_EQ(stringbuffer, c.rows);
   EXPECT_EQ(std::string(linebuffer.begin(), linebuffer.end()), c.openafter);
   EXPECT_EQ(currentline, c.linesadded);
-  EXPECT_EQ(pieces, c.pieces) << "the caller's list stays as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintCase{"CompletesTypedText", "ab", {"c\n"}, {"abc"}, "", 1},
                       PrintCase{"CarriageReturnAndTabKept", "", {"a\r\tb\n"}, {"a\r\tb"}, "", 1},
                       PrintCase{"TextAfterLastNewlineStays", "", {"one\ntwo"}, {"one"}, "two", 1}),
-    [](const ::testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
+    testkit::CaseName());
 
 TEST(ConsoleReset, EmptiesEverythingAndRestartsAtRowZero) {
   testgame::resetgame();

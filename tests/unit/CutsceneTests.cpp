@@ -113,7 +113,7 @@ TEST_F(Cutscene, ThreeFramesThenGunshotThenCredits) {
   EXPECT_EQ(fake::calls(DrawCall::Clear).at(0).color.r, 0);
   EXPECT_EQ(fake::stats(CutscenePlayer::gunshot).plays, 1) << "one shot only";
 
-  fake::Input typing;
+  fake::FrameInput typing;
   typing.type = "abc";
   typing.press = {KEY_ENTER};
   testgame::frame(typing);

@@ -6,10 +6,12 @@
 
 #include "GameFixture.h"
 #include "ShellFixture.h"
+#include "TestKit.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
-#include "shell/Commands.h"
 #include "shell/Input.h"
+#include "shell/Manual.h"
+#include "shell/Text.h"
 
 namespace {
 
@@ -35,9 +37,7 @@ TEST_P(DispatcherLines, DecidesTheCommandAndTheResult) {
   loadmanual();
   stringbuffer = before;
   currentline = 1;
-  std::string line = c.line;
-  EXPECT_EQ(Input::execcmd(line), c.handled);
-  EXPECT_EQ(line, c.line) << "the command line is never changed";
+  EXPECT_EQ(Input::execcmd(c.line), c.handled);
   EXPECT_EQ(stringbuffer, c.rows);
   EXPECT_EQ(quitting, c.quits);
   EXPECT_EQ(debug, c.debugs);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ManMustBeTheWholeWord", "manual", false, before},
         LineCase{"LeadingSpace", " clist", false, before},
         LineCase{"CommandWordAsAppName", "cat.shell", false, before}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    testkit::CaseName());
 
 TEST_F(GameDirTest, CatWithTwoSpacesTakesTheEmptyNameNotTheThirdWord) {
   installdisk();

@@ -4,8 +4,9 @@
 #include <filesystem>
 
 #include "ShellFixture.h"
+#include "TestKit.h"
 #include "core/StaticVars.h"
-#include "shell/Commands.h"
+#include "shell/FileCommands.h"
 #include "shell/Input.h"
 
 namespace fs = std::filesystem;
@@ -88,21 +89,20 @@ Rows withhelp(Rows first) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CatTest,
-    ::testing::Values(
-        CatCase{"BlankLinesGiveNoRows", "cat blank.txt", {"first", "second"}},
-        CatCase{"CarriageReturnsStay", "cat dos.txt", {"one\r", "two\r"}},
-        CatCase{"LastLineWithoutNewline", "cat open.txt extra words", {"a", "last"}},
-        CatCase{"IntoSubdirectory", "CAT sub/deep.txt", {"deep"}},
-        CatCase{"Missing", "cat nothere.txt", withhelp({})},
-        CatCase{"CaseCounts", "cat Blank.txt", withhelp({})},
-        CatCase{"NoArgument", "cat", withhelp({"nulinput"})},
-        CatCase{"TwoSpacesGiveEmptyName", "cat  blank.txt", withhelp({"couldntopenfile"})},
-        CatCase{"Directory", "cat sub", withhelp({"couldntopenfile"})},
-        CatCase{"ClimbsOut", "cat ../../outside.txt", withhelp({})},
-        CatCase{"ClimbsOutAndBack", "cat sub/../blank.txt", withhelp({})},
-        CatCase{"Absolute", "cat " + (fs::temp_directory_path() / "x").string(), withhelp({})},
-        CatCase{"LinkLeadingOutside", "cat escape.txt", withhelp({})}),
-    [](const ::testing::TestParamInfo<CatCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(CatCase{"BlankLinesGiveNoRows", "cat blank.txt", {"first", "second"}},
+                      CatCase{"CarriageReturnsStay", "cat dos.txt", {"one\r", "two\r"}},
+                      CatCase{"LastLineWithoutNewline", "cat open.txt extra words", {"a", "last"}},
+                      CatCase{"IntoSubdirectory", "CAT sub/deep.txt", {"deep"}},
+                      CatCase{"Missing", "cat nothere.txt", withhelp({})},
+                      CatCase{"CaseCounts", "cat Blank.txt", withhelp({})},
+                      CatCase{"NoArgument", "cat", withhelp({"nulinput"})},
+                      CatCase{"TwoSpacesGiveEmptyName", "cat  blank.txt",
+                              withhelp({"couldntopenfile"})},
+                      CatCase{"Directory", "cat sub", withhelp({"couldntopenfile"})},
+                      CatCase{"ClimbsOut", "cat ../../outside.txt", withhelp({})},
+                      CatCase{"ClimbsOutAndBack", "cat sub/../blank.txt", withhelp({})},
+                      CatCase{"LinkLeadingOutside", "cat escape.txt", withhelp({})}),
+    testkit::CaseName());
 
 TEST_F(FileCommands, CatOfAbsolutePathOutsideShowsNothing) {
   EXPECT_FALSE(Input::execcmd("cat " + outside().string()));
@@ -118,9 +118,9 @@ TEST_F(FileCommands, DelRemovesOnlyInsideTheHomeDirectory) {
   fs::create_symlink(outside(), home() / "escape.txt");
   writefile(dir / "apps" / "x", "outside the home");
 
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(Input::execcmd("del gone.txt"));
-  const std::string out = testing::internal::GetCapturedStdout();
+  bool handled = false;
+  const std::string out = testkit::stdoutof([&] { handled = Input::execcmd("del gone.txt"); });
+  EXPECT_TRUE(handled);
   EXPECT_EQ(out, (fs::current_path() / "apps" / "homedir" / "gone.txt").string() + "\n");
   EXPECT_FALSE(fs::exists(home() / "gone.txt"));
   EXPECT_TRUE(stringbuffer.empty()) << "del prints nothing into the console";
@@ -195,9 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EeTest,
                                            EeCase{"OtherCase", "ee BOOT.INI", true},
                                            EeCase{"DotSlash", "EE ./boot.ini", true},
                                            EeCase{"Subdirectory", "ee sub/deep.txt", true}),
-                         [](const ::testing::TestParamInfo<EeCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testkit::CaseName());
 
 TEST_F(FileCommands, DanglingLinkOutsideIsNeverWrittenThrough) {
   const fs::path target = dir / "created-outside.txt";

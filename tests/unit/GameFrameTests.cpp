@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "GameFixture.h"
+#include "TestKit.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
@@ -17,10 +19,10 @@ class GameFrame : public GameDirTest {
   void SetUp() override {
     GameDirTest::SetUp();
     installdisk();
-    ::testing::internal::CaptureStderr();  // the first start reports the missing save file
+    quiet.emplace(testkit::OutputCapture::Err);  // the first start reports the missing save file
   }
   void TearDown() override {
-    ::testing::internal::GetCapturedStderr();
+    quiet.reset();
     GameDirTest::TearDown();
   }
   static bool drewtext(const std::string& text) {
@@ -29,6 +31,8 @@ class GameFrame : public GameDirTest {
     }
     return false;
   }
+
+  std::optional<testkit::OutputCapture> quiet;
 };
 
 TEST_F(GameFrame, F11TogglesFullscreenOnlyInTheOperatingSystem) {
@@ -92,7 +96,7 @@ TEST_F(GameFrame, ExitFinishesTheFrameThenStopsTheLoop) {
 TEST_F(GameFrame, TheEndingTakesNoKeyboardAndNoMusicStep) {
   bootgame();
   currentscene = 2;
-  fake::Input in;
+  fake::FrameInput in;
   in.type = "clear";
   in.press = {KEY_ENTER, KEY_BACKSPACE};
   const auto rows = stringbuffer;

@@ -16,7 +16,7 @@ class LineInput : public ShellTest {
  protected:
   static void type(const std::string& text) {
     for (char c : text) {
-      fake::Input in;
+      fake::FrameInput in;
       in.type = std::string(1, c);
       testgame::frame(in);
     }
@@ -25,7 +25,7 @@ class LineInput : public ShellTest {
 
 TEST_F(LineInput, EnterWinsOverACharacterOfTheSameFrame) {
   type("clis");
-  fake::Input in;
+  fake::FrameInput in;
   in.type = "t";
   in.press = {KEY_ENTER};
   testgame::frame(in);
@@ -35,23 +35,23 @@ TEST_F(LineInput, EnterWinsOverACharacterOfTheSameFrame) {
 }
 
 TEST_F(LineInput, OneCharacterPerFrameAndBackspaceDeletesOncePerPress) {
-  fake::Input two;
+  fake::FrameInput two;
   two.type = "ab";
   testgame::frame(two);
   EXPECT_EQ(openline(), "a") << "one typed character per frame";
 
   type("bcd");
-  fake::Input down;
+  fake::FrameInput down;
   down.press = {KEY_BACKSPACE};
   testgame::frame(down);
   for (int i = 0; i < 5; ++i) {
-    fake::Input held;
+    fake::FrameInput held;
     held.hold = {KEY_BACKSPACE};
     testgame::frame(held);
   }
   EXPECT_EQ(openline(), "abc") << "holding Backspace does not repeat";
 
-  fake::Input backandtype;
+  fake::FrameInput backandtype;
   backandtype.press = {KEY_BACKSPACE};
   backandtype.type = "z";
   testgame::frame(backandtype);
@@ -62,7 +62,7 @@ TEST_F(LineInput, OneCharacterPerFrameAndBackspaceDeletesOncePerPress) {
 }
 
 TEST_F(LineInput, CodePointsKeepTheirLowEightBits) {
-  fake::Input in;
+  fake::FrameInput in;
   in.codepoints = {233};
   testgame::frame(in);
   in.codepoints = {0x4E2D};  // a CJK ideograph; only 0x2D, '-', is kept
@@ -113,7 +113,7 @@ TEST_F(LineInput, InfectedSystemIgnoresTheKeyboard) {
   Utils::PrintScreen({"mbr not found.\n"});
   Utils::PrintScreen({"open"});
   infected = true;
-  fake::Input all;
+  fake::FrameInput all;
   all.press = {KEY_ENTER, KEY_BACKSPACE};
   all.type = "x";
   testgame::frame(all);

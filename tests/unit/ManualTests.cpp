@@ -7,8 +7,8 @@
 #include "ShellFixture.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
-#include "shell/Commands.h"
 #include "shell/Input.h"
+#include "shell/Manual.h"
 
 namespace {
 

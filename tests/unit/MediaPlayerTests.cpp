@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "GameFixture.h"
+#include "ShellFixture.h"
+#include "TestKit.h"
 #include "apps/MediaPlayer.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
@@ -13,16 +14,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
-class MediaPlayerTest : public GameDirTest {
+class MediaPlayerTest : public ShellDirTest {
  protected:
   void SetUp() override {
-    GameDirTest::SetUp();
+    ShellDirTest::SetUp();
     fs::create_directories(music());
-    currentscene = 1;
-    Game::booted = true;
   }
   fs::path music() const { return dir / "assets" / "music"; }
   void songs(int n) {
@@ -168,10 +165,10 @@ TEST_F(MediaPlayerTest, RefreshStopsUnloadsAndKeepsTheIndexInRange) {
   onlycurrentplays();
 
   fs::remove_all(music());
-  CaptureStdout();
-  EXPECT_EQ(run("mediaplayer refresh"),
-            std::vector<std::string>{"refreshed successfully 0 files detected"});
-  EXPECT_EQ(GetCapturedStdout(), "no music files weird error idk\n");
+  std::vector<std::string> rows;
+  EXPECT_EQ(testkit::stdoutof([&] { rows = run("mediaplayer refresh"); }),
+            "no music files weird error idk\n");
+  EXPECT_EQ(rows, std::vector<std::string>{"refreshed successfully 0 files detected"});
   EXPECT_EQ(MediaPlayer::currentsongplaying, 0);
 }
 

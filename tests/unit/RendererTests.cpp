@@ -5,6 +5,7 @@
 
 #include "GameFixture.h"
 #include "ShellFixture.h"
+#include "TestKit.h"
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
@@ -12,8 +13,6 @@
 namespace {
 
 using fake::DrawCall;
-
-bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // A console of n stored rows with currentline n, as a shell session leaves it.
 void fillrows(int n) {
@@ -69,7 +68,7 @@ TEST_F(ConsoleRenderer, RowsThenOpenLineInTheConsoleLayout) {
     EXPECT_EQ(texts[i].y, 24.0f * static_cast<float>(i));
     EXPECT_EQ(texts[i].size, 24);
     EXPECT_EQ(texts[i].spacing, 1);
-    EXPECT_TRUE(same(texts[i].color, textcolor));
+    EXPECT_EQ(texts[i].color, textcolor);
     EXPECT_EQ(texts[i].fontid, font.texture.id);
     EXPECT_TRUE(texts[i].inmode2d);
   }
@@ -95,7 +94,7 @@ TEST_F(ConsoleRenderer, CursorBlinksOnTheClockAndEndsWhereTheTextEnds) {
     EXPECT_EQ(lines[0].x2, 19);
     EXPECT_EQ(lines[0].y, 2 * 24 + 22);
     EXPECT_EQ(lines[0].y2, 2 * 24 + 22);
-    EXPECT_TRUE(same(lines[0].color, textcolor));
+    EXPECT_EQ(lines[0].color, textcolor);
   }
   linebuffer.clear();
   fake::state().time = 0;
@@ -118,7 +117,7 @@ TEST_F(ConsoleRenderer, DebugOverlayShowsFourNumbersInScreenSpace) {
     EXPECT_EQ(texts[i].x, 0);
     EXPECT_EQ(texts[i].y, 24.0f * static_cast<float>(i));
     EXPECT_EQ(texts[i].size, 24);
-    EXPECT_TRUE(same(texts[i].color, GREEN));
+    EXPECT_EQ(texts[i].color, (GREEN));
     EXPECT_FALSE(texts[i].inmode2d) << "the numbers stay put while the console scrolls";
   }
 

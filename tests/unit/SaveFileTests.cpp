@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "TestKit.h"
 #include "core/Consts.h"
 #include "save/SaveManager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 const std::string defaultsfile =
     "<SaveData>\n"
@@ -36,17 +35,9 @@ void setsentinels() {
   webprogress = 3;
 }
 
-std::string saveandcapture() {
-  testing::internal::CaptureStderr();
-  SaveSystem::Save();
-  return testing::internal::GetCapturedStderr();
-}
+std::string saveandcapture() { return testkit::stderrof(SaveSystem::Save); }
 
-std::string loadandcapture() {
-  testing::internal::CaptureStderr();
-  SaveSystem::Load();
-  return testing::internal::GetCapturedStderr();
-}
+std::string loadandcapture() { return testkit::stderrof(SaveSystem::Load); }
 
 using SaveFile = GameDirTest;
 
@@ -69,8 +60,8 @@ TEST_F(SaveFile, EverySettingSurvivesASaveAndALoad) {
   saveandcapture();
   testgame::resetgame();
   EXPECT_EQ(loadandcapture(), "");
-  EXPECT_TRUE(same(bgcolor, Color{11, 12, 13, 14}));
-  EXPECT_TRUE(same(textcolor, Color{21, 22, 23, 24}));
+  EXPECT_EQ(bgcolor, (Color{11, 12, 13, 14}));
+  EXPECT_EQ(textcolor, (Color{21, 22, 23, 24}));
   EXPECT_TRUE(debug);
   EXPECT_TRUE(fullscreen);
   EXPECT_EQ(WindowSize.width, 1000);
@@ -101,8 +92,8 @@ TEST_P(LoadCases, SettingsMessagesAndFile) {
   if (!c.rewritten) setsentinels();
   EXPECT_EQ(loadandcapture(), c.messages);
   EXPECT_EQ(testgame::readfile("save.xml"), c.rewritten ? defaultsfile : c.content);
-  EXPECT_TRUE(same(bgcolor, c.back));
-  EXPECT_TRUE(same(textcolor, c.text));
+  EXPECT_EQ(bgcolor, c.back);
+  EXPECT_EQ(textcolor, c.text);
   EXPECT_EQ(debug, c.debugon);
   EXPECT_EQ(fullscreen, c.full);
   EXPECT_EQ(WindowSize.width, c.width);
@@ -157,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "b=\"7\" a=\"7\"/><bgcolor r=\"1\" g=\"1\" b=\"1\" a=\"1\"/>"
                               "<progress p=\"4\"/>"),
                  "", false, Color{7, 7, 7, 7}, Color{9, 9, 9, 9}, false, false, 900, 500, 2}),
-    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+    testkit::CaseName());
 
 // A save that cannot be completed must leave the old save.xml exactly as it was.
 TEST_F(SaveFile, FailedSaveKeepsTheOldFileAndSaysSo) {
@@ -170,13 +161,13 @@ TEST_F(SaveFile, FailedSaveKeepsTheOldFileAndSaysSo) {
   webprogress = 4;
   struct rlimit saved {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  const auto oldhandler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = saved;
   small.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const std::string messages = saveandcapture();
   setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  std::signal(SIGXFSZ, oldhandler);
 
   EXPECT_EQ(messages, "err saving\n");
   EXPECT_EQ(testgame::readfile("save.xml"), old);

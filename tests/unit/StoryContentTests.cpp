@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "BootDigest.h"
 #include "GameFixture.h"
 
 namespace fs = std::filesystem;
@@ -91,7 +89,8 @@ std::vector<std::string> formfaults(const fs::path& file, size_t width) {
   std::vector<std::string> faults;
   const std::string text = testgame::readfile(file);
   if (text.empty() || text.back() != '\n') faults.push_back("does not end with a newline");
-  for (unsigned char c : text) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c != '\n' && (c < 32 || c > 126)) {
       faults.push_back("holds character " + std::to_string(c));
       break;
@@ -217,18 +216,6 @@ TEST(StoryContent, ScriptsUseOnlyKnownCommands) {
           << "autorun cats a missing file: " << l;
     }
   }
-}
-
-TEST(StoryContent, BuiltInBootDigestMatchesTheShippedBootIni) {
-  const std::string file = (home() / "boot.ini").string();
-  ASSERT_EQ(file.find('\''), std::string::npos);
-  FILE* p = popen(("sha256sum '" + file + "'").c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char hex[65] = {};
-  const size_t got = std::fread(hex, 1, 64, p);
-  pclose(p);
-  ASSERT_EQ(got, 64u);
-  EXPECT_STREQ(KELVORA_BOOT_DIGEST, hex);
 }
 
 }  // namespace

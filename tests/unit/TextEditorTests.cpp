@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ShellFixture.h"
+#include "TestKit.h"
 #include "apps/SimpleEdit.h"
 #include "console/Console.h"
 #include "core/Consts.h"
@@ -19,18 +20,18 @@ using testgame::typeline;
 using testgame::writefile;
 using Rows = std::vector<std::string>;
 
-fake::Input chars(const std::string& text, std::vector<int> keys = {}) {
-  fake::Input in;
+fake::FrameInput chars(const std::string& text, std::vector<int> keys = {}) {
+  fake::FrameInput in;
   in.type = text;
   in.press = std::move(keys);
   return in;
 }
-fake::Input keys(std::vector<int> k) { return chars("", std::move(k)); }
+fake::FrameInput keys(std::vector<int> k) { return chars("", std::move(k)); }
 
 struct EditCase {
   const char* name;
-  const char* before;               // file content before opening, nullptr for no file
-  std::vector<fake::Input> frames;  // played after ee, before Escape
+  const char* before;                    // file content before opening, nullptr for no file
+  std::vector<fake::FrameInput> frames;  // played after ee, before Escape
   std::string saved;
 };
 
@@ -45,7 +46,7 @@ TEST_P(EditorScript, SavesExactBytes) {
   if (c.before != nullptr) writefile(home() / "notes.txt", c.before);
   typeline("ee notes.txt");
   ASSERT_EQ(apprunning, 1);
-  for (const fake::Input& in : c.frames) frame(in);
+  for (const fake::FrameInput& in : c.frames) frame(in);
   press(KEY_ESCAPE);
   EXPECT_EQ(apprunning, 0);
   ASSERT_TRUE(fs::exists(home() / "notes.txt"));
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr,
                  {chars("a~\tb}\x7f"),
                   [] {
-                    fake::Input in;
+                    fake::FrameInput in;
                     in.codepoints = {233, 0x263A, 31};
                     return in;
                   }()},
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"LastLineGainsNewline", "one\ntwo", {}, "one\ntwo\n"},
         EditCase{"TypingAfterLoadedFile", "one\n", {chars("two")}, "one\ntwo"},
         EditCase{"BackspaceIntoLoadedLine", "one\ntwo\n", {keys({back, back})}, "one\ntw"}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    testkit::CaseName());
 
 TEST_F(TextEditor, EditorSavesAndHandsTheConsoleBack) {
   Utils::PrintScreen({"earlier row\n"});
@@ -149,7 +150,7 @@ TEST_F(TextEditor, LongFileOpensAtItsStartAndArrowsScrollWithinIt) {
   EXPECT_EQ(cam.offset.y, 0);
   ASSERT_EQ(stringbuffer.size(), 30u);
 
-  fake::Input down;
+  fake::FrameInput down;
   down.hold = {KEY_DOWN};
   for (int i = 0; i < 10; ++i) frame(down);
   EXPECT_EQ(currentline, 10) << "one line per frame while held";
@@ -158,7 +159,7 @@ TEST_F(TextEditor, LongFileOpensAtItsStartAndArrowsScrollWithinIt) {
   EXPECT_EQ(currentline, 30) << "Down stops at the completed lines";
   EXPECT_EQ(cam.offset.y, 24 * (16 - 30));
 
-  fake::Input up;
+  fake::FrameInput up;
   up.hold = {KEY_UP};
   for (int i = 0; i < 13; ++i) frame(up);
   EXPECT_EQ(currentline, 17);

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "GameFixture.h"
+#include "TestKit.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
@@ -26,8 +29,8 @@ class TitleScreen : public GameDirTest {
     ADD_FAILURE() << "no text " << t;
     return DrawCall{};
   }
-  static fake::Input at(float x, float y, bool click = false) {
-    fake::Input in;
+  static fake::FrameInput at(float x, float y, bool click = false) {
+    fake::FrameInput in;
     in.mousex = static_cast<int>(x);
     in.mousey = static_cast<int>(y);
     in.click = click;
@@ -35,37 +38,65 @@ class TitleScreen : public GameDirTest {
   }
 };
 
-bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
-
 TEST_F(TitleScreen, PositionsAndHitBoxesAtEveryWindowSize) {
+  // Texts are centred on the window's middle column by their measured width (STORY 251 px,
+  // WIPE SAVE FILE 616, KELVORA 344, the multiplayer label 696 at size 48).
   struct Size {
     int w, h;
+    int titlex, titley, storyx, storyy, multix, multiy, wipex, wipey;
+    Rectangle storybox, wipebox;
   };
-  for (Size s : {Size{800, 600}, Size{1023, 767}, Size{641, 479}}) {
+  const Size sizes[] = {
+      {800, 600, 228, 75, 275, 240, 52, 300, 92, 400, {274.5f, 240, 251, 72}, {92, 400, 616, 72}},
+      {1023,
+       767,
+       339,
+       95,
+       386,
+       306,
+       163,
+       383,
+       203,
+       511,
+       {386, 306.8f, 251, 72},
+       {203.5f, 511.33334f, 616, 72}},
+      {641,
+       479,
+       148,
+       59,
+       195,
+       191,
+       -28,
+       239,
+       12,
+       319,
+       {195, 191.6f, 251, 72},
+       {12.5f, 319.33334f, 616, 72}},
+  };
+  const std::string multi = "MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]";
+  for (const Size& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
     WindowSize = WindowDims{s.w, s.h};
     testgame::frame(at(-100, -100));
-    const int story = fake::defaultwidth("STORY", 72);
-    const int wipe = fake::defaultwidth("WIPE SAVE FILE", 72);
-    const std::string multi = "MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]";
-
-    EXPECT_EQ(text("KELVORA\nDEMO").x, s.w / 2 - fake::defaultwidth("KELVORA", 72) / 2);
-    EXPECT_EQ(text("KELVORA\nDEMO").y, s.h / 8);
-    EXPECT_EQ(text("STORY").x, s.w / 2 - story / 2);
-    EXPECT_EQ(text("STORY").y, static_cast<int>(s.h / 2.5));
-    EXPECT_EQ(text(multi).x, s.w / 2 - fake::defaultwidth(multi, 48) / 2);
-    EXPECT_EQ(text(multi).y, s.h / 2);
+    EXPECT_EQ(text("KELVORA\nDEMO").x, s.titlex);
+    EXPECT_EQ(text("KELVORA\nDEMO").y, s.titley);
+    EXPECT_EQ(text("STORY").x, s.storyx);
+    EXPECT_EQ(text("STORY").y, s.storyy);
+    EXPECT_EQ(text(multi).x, s.multix);
+    EXPECT_EQ(text(multi).y, s.multiy);
     EXPECT_EQ(text(multi).size, 48);
-    EXPECT_TRUE(same(text(multi).color, DARKGRAY));
-    EXPECT_EQ(text("WIPE SAVE FILE").y, static_cast<int>(s.h / 1.5));
+    EXPECT_EQ(text(multi).color, (DARKGRAY));
+    EXPECT_EQ(text("WIPE SAVE FILE").x, s.wipex);
+    EXPECT_EQ(text("WIPE SAVE FILE").y, s.wipey);
 
     const Game::TitleLayout l = Game::titlelayout();
-    EXPECT_FLOAT_EQ(l.storybox.x, static_cast<float>(s.w / 2.0 - story / 2.0));
-    EXPECT_FLOAT_EQ(l.storybox.y, static_cast<float>(s.h / 2.5));
-    EXPECT_FLOAT_EQ(l.storybox.width, static_cast<float>(story));
-    EXPECT_FLOAT_EQ(l.storybox.height, 72);
-    EXPECT_FLOAT_EQ(l.wipebox.x, static_cast<float>(s.w / 2.0 - wipe / 2.0));
-    EXPECT_FLOAT_EQ(l.wipebox.y, static_cast<float>(s.h / 1.5));
-    EXPECT_FLOAT_EQ(l.wipebox.width, static_cast<float>(wipe));
+    for (const auto& box :
+         {std::make_pair(l.storybox, s.storybox), std::make_pair(l.wipebox, s.wipebox)}) {
+      EXPECT_FLOAT_EQ(box.first.x, box.second.x);
+      EXPECT_FLOAT_EQ(box.first.y, box.second.y);
+      EXPECT_FLOAT_EQ(box.first.width, box.second.width);
+      EXPECT_FLOAT_EQ(box.first.height, box.second.height);
+    }
   }
 }
 
@@ -81,7 +112,7 @@ TEST_F(TitleScreen, DefaultTopsAndDrawOrderWithLateClear) {
   EXPECT_EQ(draws[1].text, "STORY");
   EXPECT_EQ(draws[3].text, "WIPE SAVE FILE");
   EXPECT_EQ(draws[4].kind, DrawCall::Clear);
-  EXPECT_TRUE(same(draws[4].color, BLACK));
+  EXPECT_EQ(draws[4].color, (BLACK));
 }
 
 TEST_F(TitleScreen, HoverHighlightsOnlyTheEntryUnderTheMouse) {
@@ -106,8 +137,8 @@ TEST_F(TitleScreen, HoverHighlightsOnlyTheEntryUnderTheMouse) {
   };
   for (const Case& c : cases) {
     testgame::frame(at(c.x, c.y));
-    EXPECT_TRUE(same(text("STORY").color, c.story ? WHITE : GRAY)) << c.name;
-    EXPECT_TRUE(same(text("WIPE SAVE FILE").color, c.wipe ? WHITE : GRAY)) << c.name;
+    EXPECT_EQ(text("STORY").color, (c.story ? WHITE : GRAY)) << c.name;
+    EXPECT_EQ(text("WIPE SAVE FILE").color, (c.wipe ? WHITE : GRAY)) << c.name;
     EXPECT_EQ(currentscene, 0) << c.name;
   }
 }
@@ -126,7 +157,7 @@ TEST_F(TitleScreen, ClickOnStoryEntersTheOperatingSystemAndNeverComesBack) {
   EXPECT_EQ(currentscene, 1);
   ASSERT_FALSE(fake::state().draws.empty());
   EXPECT_EQ(fake::state().draws[0].kind, DrawCall::Clear);
-  EXPECT_TRUE(same(fake::state().draws[0].color, bgcolor));
+  EXPECT_EQ(fake::state().draws[0].color, bgcolor);
 }
 
 TEST_F(TitleScreen, StartupOpensTheWindowAsConfigured) {
@@ -154,7 +185,7 @@ TEST(StartupWithoutDisplay, SaysSoAndExitsNonZeroInsteadOfCrashing) {
 }
 
 TEST_F(TitleScreen, EscapeNeverClosesTheWindowBeforeTheCredits) {
-  fake::Input esc;
+  fake::FrameInput esc;
   esc.press = {KEY_ESCAPE};
   testgame::frame(esc);
   EXPECT_TRUE(Game::running());

@@ -1,0 +1,12 @@
+#pragma once
+// The built-in commands without files: each returns the dispatcher's result.
+#include <string>
+
+namespace Commands {
+bool clear();
+bool exitgame();
+bool clist();
+bool toggledebug();
+bool color(const std::string& line);
+bool bcolor(const std::string& line);
+}  // namespace Commands
