@@ -157,9 +157,8 @@ void handleinput() {
   if (IsKeyDown(KEY_UP) && currentline > 0) currentline--;
   if (IsKeyDown(KEY_DOWN) && currentline < static_cast<int>(browserbuff.size())) currentline++;
 
-  // Same layout as the console, so the page and the renderer's copy line up.
+  // The renderer draws the page where it stands, with the console's scroll rule.
   Renderer::scrollto(currentline);
-  Renderer::drawrows(browserbuff);
 }
 
 }  // namespace browser

@@ -57,23 +57,20 @@ void scroll() {
 
 }  // namespace
 
-void open(const std::string& line) {
+void open(const fs::path& path) {
   reset();
   apprunning = ownereditor;
   editorbuff.clear();
   currentline = 0;
 
-  const std::string name = Utils::secondword(line).value_or(std::string());
-  const fs::path path = homedir() / name;
-
   // Only a regular file is read; anything else that exists (a folder, a pipe that would block)
-  // opens an empty editor.
+  // opens an empty editor. The renderer draws editorbuff where it stands, so it is not copied
+  // into the console.
   std::error_code ec;
   if (fs::is_regular_file(path, ec)) {
     std::ifstream in(path, std::ios::binary);
     std::string text;
     while (std::getline(in, text)) editorbuff.push_back(text);
-    stringbuffer = editorbuff;
   }
   filename = path.string();
 }
@@ -91,7 +88,6 @@ void handleinput() {
     }
   }
   scroll();
-  Renderer::drawrows(editorbuff);
 }
 
 bool stf(const std::string& path) {

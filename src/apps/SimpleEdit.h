@@ -1,9 +1,10 @@
 #pragma once
+#include <filesystem>
 #include <string>
 
 namespace simpleedit {
-// Opens the file named by the line's second word in the editor (after ee's checks).
-void open(const std::string& line);
+// Opens the file at path, in the home directory, in the editor (after ee's checks).
+void open(const std::filesystem::path& path);
 // One frame of the editor while it owns the terminal.
 void handleinput();
 // Writes the editor's text to path; false when the file could not be written.

@@ -1,5 +1,8 @@
 #include "console/Console.h"
 
+#include <string>
+#include <utility>
+
 #include "core/StaticVars.h"
 
 namespace Utils {
@@ -17,6 +20,23 @@ void PrintScreen(std::vector<std::string> pieces) {  // NOLINT(performance-unnec
       }
     }
   }
+}
+
+void printline(const std::string& line) {
+  if (line.find('\n') != std::string::npos) {
+    PrintScreen({line + "\n"});
+    return;
+  }
+  if (linebuffer.empty()) {
+    if (line.empty()) return;  // printing never makes an empty row
+    stringbuffer.push_back(line);
+  } else {
+    std::string row(linebuffer.begin(), linebuffer.end());
+    row += line;
+    linebuffer.clear();
+    stringbuffer.push_back(std::move(row));
+  }
+  currentline++;
 }
 
 void InjectaRectToConsoleFrameBuffer(int x, int y, int width, int height, Color color) {

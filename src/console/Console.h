@@ -9,6 +9,9 @@ namespace Utils {
 // Appends text to the console. A newline ends the open line as a row, unless the open line is
 // empty; text after the last newline stays open.
 void PrintScreen(std::vector<std::string> pieces);
+// Prints one line as PrintScreen({line + "\n"}) does, without copying the text more than once:
+// for long outputs streamed line by line.
+void printline(const std::string& line);
 void InjectaRectToConsoleFrameBuffer(int x, int y, int width, int height, Color color);
 void InjectaRectToOverlayFrameBuffer(int x, int y, int width, int height, Color color);
 }  // namespace Utils

@@ -1,10 +1,14 @@
 #include "console/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "console/ConsoleRows.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "rlgl.h"
@@ -15,64 +19,267 @@ namespace {
 
 constexpr float textsize = 24;
 constexpr float textspacing = 1;
-constexpr int rowpitch = 24;
+// Without glyph metrics to go by, rows this many rows beyond the window count as reaching in.
+constexpr double rowmargin = 2 * consolerowpitch;
 
-void drawrow(const std::string& text, int row) {
-  DrawTextPro(font, text.c_str(), Vector2{0, static_cast<float>(rowpitch * row)}, Vector2{0, 0}, 0,
+// The next code point of UTF-8 text and its length in bytes, decoded exactly as raylib decodes
+// it when drawing, so a cut never splits what raylib would draw as one glyph.
+int nextcodepoint(const unsigned char* p, int& bytes) {
+  bytes = 1;
+  if ((p[0] & 0xf8) == 0xf0) {
+    if ((p[1] & 0xc0) != 0x80 || (p[2] & 0xc0) != 0x80 || (p[3] & 0xc0) != 0x80) return '?';
+    bytes = 4;
+    return ((p[0] & 0x07) << 18) | ((p[1] & 0x3f) << 12) | ((p[2] & 0x3f) << 6) | (p[3] & 0x3f);
+  }
+  if ((p[0] & 0xf0) == 0xe0) {
+    if ((p[1] & 0xc0) != 0x80 || (p[2] & 0xc0) != 0x80) return '?';
+    bytes = 3;
+    return ((p[0] & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f);
+  }
+  if ((p[0] & 0xe0) == 0xc0) {
+    if ((p[1] & 0xc0) != 0x80) return '?';
+    bytes = 2;
+    return ((p[0] & 0x1f) << 6) | (p[1] & 0x3f);
+  }
+  return (p[0] & 0x80) == 0 ? p[0] : '?';
+}
+
+// The console font's metrics at the console's size: how far raylib moves the pen after each
+// glyph, and how far above and below its row a glyph's quad can reach.
+class FontMetrics {
+ public:
+  // False when the font carries no glyph table to measure with; then rows are not cut and a
+  // margin of rows stands in for the reach.
+  bool use(const Font& f) {
+    if (f.glyphs == nullptr || f.recs == nullptr || f.glyphCount <= 0 || f.baseSize <= 0) {
+      return false;
+    }
+    if (f.glyphs != glyphs_ || f.glyphCount != count_ || f.baseSize != base_) {
+      font_ = f;
+      glyphs_ = f.glyphs;
+      count_ = f.glyphCount;
+      base_ = f.baseSize;
+      for (int c = 0; c < 256; ++c) small_[static_cast<std::size_t>(c)] = measure(c);
+      reach();
+    }
+    return true;
+  }
+  // Pixels a glyph quad can start above its row's top, and end below its row's bottom.
+  double above() const { return above_; }
+  double below() const { return below_; }
+  float of(int codepoint) const {
+    if (codepoint >= 0 && codepoint < 256) return small_[static_cast<std::size_t>(codepoint)];
+    return measure(codepoint);
+  }
+
+ private:
+  // raylib's glyph lookup: the first glyph with the code point, else the one for '?'.
+  int index(int codepoint) const {
+    int fallback = 0;
+    for (int i = 0; i < count_; ++i) {
+      if (glyphs_[i].value == 63) fallback = i;
+      if (glyphs_[i].value == codepoint) return i;
+    }
+    return fallback;
+  }
+  float measure(int codepoint) const {
+    const int i = index(codepoint);
+    const float scale = textsize / static_cast<float>(base_);
+    const float units =
+        glyphs_[i].advanceX == 0 ? font_.recs[i].width : static_cast<float>(glyphs_[i].advanceX);
+    return units * scale + textspacing;
+  }
+
+  // raylib places a glyph's quad at its offset, widened by the font's padding on every side.
+  void reach() {
+    const double scale = static_cast<double>(textsize) / base_;
+    double top = 0, bottom = consolerowpitch;
+    for (int i = 0; i < count_; ++i) {
+      const double offset = (glyphs_[i].offsetY - font_.glyphPadding) * scale;
+      top = std::min(top, offset);
+      bottom = std::max(
+          bottom,
+          offset + (static_cast<double>(font_.recs[i].height) + 2.0 * font_.glyphPadding) * scale);
+    }
+    above_ = -top;
+    below_ = bottom - consolerowpitch;
+  }
+
+  Font font_{};
+  double above_ = 0, below_ = 0;
+  const GlyphInfo* glyphs_ = nullptr;
+  int count_ = 0;
+  int base_ = 0;
+  std::array<float, 256> small_{};
+};
+
+FontMetrics metrics;
+
+// The part of console space this frame shows, read back from the transform in force: the camera
+// this frame's 2D mode was begun with (an app may have moved cam since); and how far glyphs reach
+// beyond their row. When that transform is more than a shift, nothing is left out.
+struct View {
+  bool culled;
+  bool cut;  // rows may stop at the right edge: the font's glyph metrics are known
+  double top, bottom, right;
+  double above, below;  // how far a glyph's quad can reach above and below its row
+  // Whether a line of text whose top is at y can put pixels in the window.
+  bool shows(double y) const { return y - above < bottom && y + consolerowpitch + below > top; }
+};
+
+View shownarea() {
+  const Matrix m = rlGetMatrixModelview();
+  if (m.m0 != 1 || m.m5 != 1 || m.m1 != 0 || m.m4 != 0) return View{false, false, 0, 0, 0, 0, 0};
+  const double height = std::max(GetScreenHeight(), WindowSize.height);
+  const double width = std::max(GetScreenWidth(), WindowSize.width);
+  const bool known = metrics.use(font);
+  return View{true,
+              known,
+              -static_cast<double>(m.m13),
+              height - static_cast<double>(m.m13),
+              width - static_cast<double>(m.m12),
+              known ? metrics.above() : rowmargin,
+              known ? metrics.below() : rowmargin};
+}
+
+std::string scratch;  // reused for cut rows, so drawing allocates nothing once warmed up
+
+// Bytes of one line of text (from p, up to a line break or the end) that can show left of the
+// edge. The pen only moves right, and no glyph reaches a whole text size to the left of where
+// it starts, so everything from the first glyph starting that far past the edge is left out.
+// `whole` tells whether the line ended before the edge.
+std::size_t fitting(const unsigned char* p, double edge, bool& whole) {
+  double x = 0;
+  std::size_t i = 0;
+  while (p[i] != '\0' && p[i] != '\n') {
+    if (x - static_cast<double>(textsize) >= edge) {
+      whole = false;
+      return i;
+    }
+    int bytes = 1;
+    x += static_cast<double>(metrics.of(nextcodepoint(p + i, bytes)));
+    i += static_cast<std::size_t>(bytes);
+  }
+  whole = true;
+  return i;
+}
+
+void drawtext(const char* text, long long row) {
+  DrawTextPro(font, text, Vector2{0, static_cast<float>(consolerowpitch * row)}, Vector2{0, 0}, 0,
               textsize, textspacing, textcolor);
 }
 
-// Rows that may show in the window, for one vertical camera offset: every row whose 24-pixel band,
-// widened by two rows on each side for glyphs that overhang their row, meets the window.
-struct RowRange {
-  long long first, last;
-  bool has(long long row) const { return row >= first && row <= last; }
-};
-
-RowRange inview(float offset, float height) {
-  const double top = -static_cast<double>(offset);
-  return RowRange{
-      static_cast<long long>(std::floor(top / rowpitch)) - 2,
-      static_cast<long long>(std::ceil((top + static_cast<double>(height)) / rowpitch)) + 1};
+// A row whose text stays on its own line: drawn up to the right edge of the window.
+void drawline(const std::string& text, long long row, const View& v) {
+  bool whole = true;
+  const std::size_t keep =
+      fitting(reinterpret_cast<const unsigned char*>(text.c_str()), v.right, whole);
+  if (whole) {
+    drawtext(text.c_str(), row);
+    return;
+  }
+  scratch.assign(text, 0, keep);
+  drawtext(scratch.c_str(), row);
 }
 
-// Text after a line break inside a row is drawn on the lines below it, so such a row above the
-// window can still reach into it.
-bool spillsdown(const std::string& text) {
-  const std::string::size_type at = text.find('\n');
-  return at != std::string::npos && at + 1 < text.size();
+// A row whose line breaks carry text onto the lines below it: each line up to the right edge,
+// lines above the window kept only as their line break, nothing after the last line that can
+// show.
+void drawspilling(const std::string& text, long long row, const View& v) {
+  scratch.clear();
+  const char* p = text.c_str();
+  for (long long line = 0;; ++line) {
+    const double top = static_cast<double>(consolerowpitch * row + consolelinepitch * line);
+    if (top - v.above >= v.bottom) break;
+    if (v.shows(top)) {
+      bool whole = true;
+      scratch.append(p, fitting(reinterpret_cast<const unsigned char*>(p), v.right, whole));
+    }
+    p = std::strchr(p, '\n');
+    if (p == nullptr) break;
+    ++p;
+    scratch.push_back('\n');
+  }
+  drawtext(scratch.c_str(), row);
 }
 
-// The camera this frame's 2D mode was begun with, read back from the transform in force: an app
-// may have moved cam since BeginMode2D. False when that transform is more than a vertical and
-// horizontal shift, in which case nothing is skipped.
-bool drawnoffset(float& offset) {
-  const Matrix m = rlGetMatrixModelview();
-  if (m.m0 != 1 || m.m5 != 1 || m.m1 != 0 || m.m4 != 0) return false;
-  offset = m.m13;
-  return true;
+void drawrow(const std::string& text, long long row, bool spills, const View& v) {
+  if (!v.culled || !v.cut) {
+    drawtext(text.c_str(), row);
+  } else if (spills) {
+    drawspilling(text, row, v);
+  } else {
+    drawline(text, row, v);
+  }
 }
 
-// A long session holds far more rows than the window shows; drawing only the rows that can
-// reach the window, under the offset this frame is drawn with or the one set for the next,
-// keeps the frame time flat and leaves every pixel as it would be.
-void drawlines(const std::vector<std::string>& rows) {
-  float before = 0;
-  const bool cullable = drawnoffset(before);
-  const float height = static_cast<float>(std::max(GetScreenHeight(), WindowSize.height));
-  const RowRange now = inview(before, height);
-  const RowRange next = inview(cam.offset.y, height);
-  const long long lowest = std::max(now.last, next.last);
-  const int count = static_cast<int>(rows.size());
-  for (int i = 0; i < count; ++i) {
-    const std::string& text = rows[static_cast<std::size_t>(i)];
-    const bool reaches = now.has(i) || next.has(i) || (i < lowest && spillsdown(text));
-    if (!cullable || reaches) drawrow(text, i);
+bool byrow(const ConsoleRows::Spill& s, std::size_t row) { return s.row < row; }
+
+// A long session holds far more rows than the window shows: only the rows that can reach the
+// window are visited, and the few rows above it whose later lines reach down into it are found
+// through the list of rows that run on, so a frame costs what the window shows.
+void drawrows(const ConsoleRows& rows, const View& v) {
+  const long long count = static_cast<long long>(rows.size());
+  if (!v.culled) {
+    for (long long i = 0; i < count; ++i) drawtext(rows[static_cast<std::size_t>(i)].c_str(), i);
+    return;
+  }
+  // Row i shows when 24 i - above < bottom and 24 i + 24 + below > top.
+  const long long first = std::max(
+      0LL,
+      static_cast<long long>(std::floor((v.top - consolerowpitch - v.below) / consolerowpitch)) +
+          1);
+  const long long last = std::min(
+      count - 1, static_cast<long long>(std::ceil((v.bottom + v.above) / consolerowpitch)) - 1);
+  const std::vector<ConsoleRows::Spill>& spills = rows.spills();
+  const auto from = std::lower_bound(spills.begin(), spills.end(),
+                                     static_cast<std::size_t>(std::min(first, count)), byrow);
+
+  // Rows above the window that reach into it, nearest first; stop once no earlier row reaches.
+  static std::vector<std::size_t> above;
+  above.clear();
+  const double reach = v.top - consolerowpitch - v.below;  // a last line must start below this
+  for (auto s = from; s != spills.begin();) {
+    --s;
+    if (static_cast<double>(s->furthest) <= reach) break;
+    if (static_cast<double>(s->top) > reach) above.push_back(s->row);
+  }
+  for (auto r = above.rbegin(); r != above.rend(); ++r) {
+    drawrow(rows[*r], static_cast<long long>(*r), true, v);
+  }
+
+  auto next = from;
+  for (long long i = first; i <= last; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i);
+    while (next != spills.end() && next->row < at) ++next;
+    drawrow(rows[at], i, next != spills.end() && next->row == at, v);
   }
 }
 
 void drawrects() {
   for (const PixelRect& r : framebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
+}
+
+// Width of the open line for the cursor; measured again only when the line or the font changed.
+float openwidth(const std::string& open) {
+  static std::string measured;
+  static unsigned int fontid = 0;
+  static float width = 0;
+  static bool known = false;
+  if (!known || fontid != font.texture.id || measured != open) {
+    width = MeasureTextEx(font, open.c_str(), textsize, textspacing).x;
+    measured = open;
+    fontid = font.texture.id;
+    known = true;
+  }
+  return width;
+}
+
+// The rows on screen: the running app's buffer where it stands, else the shell's.
+const ConsoleRows& shownrows() {
+  if (apprunning == ownereditor) return simpleedit::editorbuff;
+  if (apprunning == ownerbrowser) return browser::browserbuff;
+  return stringbuffer;
 }
 
 }  // namespace
@@ -83,28 +290,19 @@ void scrollto(int line) {
   cam.offset.y = line > visible ? static_cast<float>(fontsize * (visible - line)) : 0;
 }
 
-void drawrows(const std::vector<std::string>& rows) {
-  drawlines(rows);
-  drawrects();
-}
-
 void renderer() {
-  if (apprunning == ownereditor) {
-    stringbuffer = simpleedit::editorbuff;
-  } else if (apprunning == ownerbrowser) {
-    stringbuffer = browser::browserbuff;
-  }
-
+  const ConsoleRows& rows = shownrows();
   scrollto(currentline);
-  drawlines(stringbuffer);
+  const View v = shownarea();
+  drawrows(rows, v);
 
-  const int rows = static_cast<int>(stringbuffer.size());
+  const long long n = static_cast<long long>(rows.size());
   const std::string open(linebuffer.begin(), linebuffer.end());
-  drawrow(open, rows);
+  drawrow(open, n, open.find('\n') != std::string::npos, v);
 
   if (static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
-    const float w = MeasureTextEx(font, open.c_str(), textsize, textspacing).x;
-    const int y = rowpitch * rows + 22;
+    const float w = openwidth(open);
+    const int y = consolerowpitch * static_cast<int>(n) + 22;
     DrawLine(static_cast<int>(w), y, static_cast<int>(w + 10), y, textcolor);
   }
 

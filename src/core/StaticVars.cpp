@@ -10,7 +10,7 @@ bool infected = false;
 bool ismusicplaying = false;
 bool cutscenefinished = false;
 
-std::vector<std::string> stringbuffer;
+ConsoleRows stringbuffer;
 std::vector<char> linebuffer;
 int32_t currentline = 0;
 std::vector<PixelRect> framebuffer;
@@ -20,12 +20,12 @@ std::vector<std::string> ls;
 std::vector<Music> musiclist;
 
 namespace browser {
-std::vector<std::string> browserbuff;
+ConsoleRows browserbuff;
 std::string filename;
 }  // namespace browser
 
 namespace simpleedit {
-std::vector<std::string> editorbuff;
+ConsoleRows editorbuff;
 std::string filename;
 }  // namespace simpleedit
 

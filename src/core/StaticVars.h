@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ConsoleRows.h"
 #include "raylib.h"
 
 // A filled rectangle drawn with the console (framebuffer) or over everything (overlayframebuffer).
@@ -35,7 +36,7 @@ extern bool infected;
 extern bool ismusicplaying;
 extern bool cutscenefinished;
 
-extern std::vector<std::string> stringbuffer;
+extern ConsoleRows stringbuffer;
 extern std::vector<char> linebuffer;
 extern int32_t currentline;
 extern std::vector<PixelRect> framebuffer;
@@ -45,12 +46,12 @@ extern std::vector<std::string> ls;
 extern std::vector<Music> musiclist;
 
 namespace browser {
-extern std::vector<std::string> browserbuff;
+extern ConsoleRows browserbuff;
 extern std::string filename;
 }  // namespace browser
 
 namespace simpleedit {
-extern std::vector<std::string> editorbuff;
+extern ConsoleRows editorbuff;
 extern std::string filename;
 }  // namespace simpleedit
 

@@ -42,22 +42,19 @@ bool cat(const std::string& line) {
       Utils::PrintScreen({"nulinput\n"});
       return false;
     }
-    const std::string& name = *word;
-    if (!namesfile(name, true)) return false;
-    const fs::path path = homedir() / name;
-    if (!fs::exists(path)) return false;
+    const auto path = homefile(*word, true);
+    if (!path || !fs::exists(*path)) return false;
     std::ifstream in;
     // Only regular files are read: a directory opens as a stream on Linux but holds no text,
     // and a pipe would block the game waiting for a writer.
-    if (fs::is_regular_file(path)) in.open(path);
+    if (fs::is_regular_file(*path)) in.open(*path);
     if (!in.is_open()) {
       Utils::PrintScreen({"couldntopenfile\n"});
       return false;
     }
-    std::vector<std::string> rows;
+    // Straight into the console, one row at a time: a big file is held once, as its rows.
     std::string text;
-    while (std::getline(in, text)) rows.push_back(text + "\n");
-    Utils::PrintScreen(rows);
+    while (std::getline(in, text)) Utils::printline(text);
     return true;
   } catch (const std::exception& e) {
     Utils::PrintScreen({"exception " + std::string(e.what()) + "\n"});
@@ -70,11 +67,12 @@ bool del(const std::string& line) {
     getls();
     if (ls.empty()) return false;
     const auto name = Utils::secondword(line);
-    if (!name || !namesfile(*name, false)) return false;
-    const fs::path path = homedir() / *name;
-    std::cout << path.string() << std::endl;
-    if (!fs::exists(path)) return false;
-    return fs::remove(path);
+    if (!name) return false;
+    const auto path = homefile(*name, false);
+    if (!path) return false;
+    std::cout << path->string() << std::endl;
+    if (!fs::exists(*path)) return false;
+    return fs::remove(*path);
   } catch (const std::exception& e) {
     std::cout << e.what() << std::flush;
     return false;
@@ -87,11 +85,12 @@ bool ee(const std::string& line) {
     Utils::PrintScreen({"specify file to edit / create\n"});
     return true;
   }
-  if (*name == "boot.ini" || !namesfile(*name, true)) {
+  const auto path = *name == "boot.ini" ? std::nullopt : homefile(*name, true);
+  if (!path) {
     Utils::PrintScreen({"access denied.\n"});
     return true;
   }
-  simpleedit::open(line);
+  simpleedit::open(*path);
   return true;
 }
 

@@ -18,20 +18,21 @@ bool within(const fs::path& base, const fs::path& target) {
 
 fs::path homedir() { return fs::path(GetWorkingDirectory()) / "apps" / "homedir"; }
 
-bool namesfile(const std::string& name, bool followlast) {
+std::optional<fs::path> homefile(const std::string& name, bool followlast) {
   const fs::path word(name);
-  if (word.has_root_path()) return false;
+  if (word.has_root_path()) return std::nullopt;
   for (const fs::path& part : word) {
-    if (part == "..") return false;
+    if (part == "..") return std::nullopt;
   }
+  const fs::path home = homedir();
   std::error_code ec;
-  const fs::path home = fs::weakly_canonical(homedir(), ec);
-  if (ec) return false;
-  const fs::path full = homedir() / word;
+  const fs::path realhome = fs::weakly_canonical(home, ec);
+  if (ec) return std::nullopt;
+  fs::path full = home / word;
   // A link whose target does not exist yet cannot be resolved here; writing through it would
   // create its target wherever it points, so such a name counts as no file.
   if (followlast && fs::is_symlink(fs::symlink_status(full, ec)) && !fs::exists(full, ec)) {
-    return false;
+    return std::nullopt;
   }
   fs::path resolved;
   if (followlast) {
@@ -39,5 +40,6 @@ bool namesfile(const std::string& name, bool followlast) {
   } else {
     resolved = fs::weakly_canonical(full.parent_path(), ec) / full.filename();
   }
-  return !ec && within(home, resolved);
+  if (ec || !within(realhome, resolved)) return std::nullopt;
+  return full;
 }

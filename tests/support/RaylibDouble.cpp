@@ -57,11 +57,30 @@ Vector2 measuredefault(const char* text, float size, float spacing) {
   return Vector2{widest * size / 10.0f + static_cast<float>(mostbytes - 1) * spacing, height};
 }
 
+// Glyph tables for the double's fonts, code points 32 to 255, so that code walking a font's
+// glyphs advances the pen by what MeasureTextEx measures: the default widths times size / 10.
+GlyphInfo* glyphtable() {
+  static GlyphInfo glyphs[224];
+  for (int i = 0; i < 224; ++i) glyphs[i].value = 32 + i;
+  return glyphs;
+}
+Rectangle* rectable(int basesize) {
+  static Rectangle recs10[224], recs32[224];
+  Rectangle* recs = basesize == 10 ? recs10 : recs32;
+  for (int i = 0; i < 224; ++i) {
+    recs[i].width = static_cast<float>(defaultglyphwidths[i] * basesize) / 10.0f;
+    recs[i].height = static_cast<float>(basesize);
+  }
+  return recs;
+}
+
 // What LoadFont falls back to, like raylib: the built-in font (texture id 1).
 Font defaultfont() {
   Font f{};
   f.baseSize = 10;
   f.glyphCount = 224;
+  f.glyphs = glyphtable();
+  f.recs = rectable(10);
   f.texture.id = 1;
   f.texture.width = 128;
   f.texture.height = 128;
@@ -186,6 +205,7 @@ void ToggleFullscreen(void) {
   state().fullscreen = !state().fullscreen;
   state().togglefullscreens++;
 }
+int GetScreenWidth(void) { return state().width; }
 int GetScreenHeight(void) { return state().height; }
 void SetConfigFlags(unsigned int flags) { state().configflags |= flags; }
 void SetExitKey(int key) { state().exitkey = key; }
@@ -319,6 +339,8 @@ Font LoadFont(const char* fileName) {
   Font f{};
   f.baseSize = 32;
   f.glyphCount = 95;
+  f.glyphs = fake::glyphtable();
+  f.recs = fake::rectable(32);
   f.texture.id = static_cast<unsigned int>(100 + state().nextid++);
   f.texture.width = 512;
   f.texture.height = 512;

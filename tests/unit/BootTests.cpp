@@ -100,7 +100,10 @@ TEST_F(Boot, AutorunLinesReachTheShellRawAndOneFailureStopsNothing) {
   EXPECT_EQ(apprunning, 2) << "the page opened by the last line owns the first frame";
   EXPECT_EQ(webprogress, 0);
   EXPECT_EQ(browser::browserbuff, (std::vector<std::string>{"first\n", "second\n"}));
-  EXPECT_EQ(stringbuffer, browser::browserbuff) << "the renderer shows the page";
+  const std::vector<fake::DrawCall> texts = fake::calls(fake::DrawCall::TextPro);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, "first\n") << "the renderer shows the page";
+  EXPECT_EQ(texts[1].text, "second\n");
 }
 
 TEST_F(Boot, AutorunOutputFollowsTheBannerInScriptOrder) {

@@ -278,8 +278,8 @@ TEST_F(Browser, DrawsThePageInConsoleLayout) {
   for (const fake::DrawCall& c : fake::calls(fake::DrawCall::TextPro)) {
     if (c.text == "alpha\n" || c.text == "beta\n") page.push_back(c);
   }
-  // Drawn by the browser and again by the renderer's copy, on the same pixels.
-  ASSERT_EQ(page.size(), 4u);
+  // Drawn once, by the console renderer, from the page's buffer where it stands.
+  ASSERT_EQ(page.size(), 2u);
   for (std::size_t k = 0; k < 2; ++k) {
     EXPECT_EQ(page[k].y, 24.0f * static_cast<float>(k));
     EXPECT_EQ(page[k].x, 0.0f);
@@ -287,7 +287,6 @@ TEST_F(Browser, DrawsThePageInConsoleLayout) {
     EXPECT_EQ(page[k].spacing, 1.0f);
     EXPECT_EQ(page[k].color.g, 200);
     EXPECT_TRUE(page[k].inmode2d);
-    EXPECT_EQ(page[k].y, page[k + 2].y);
   }
 }
 

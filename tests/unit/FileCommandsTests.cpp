@@ -229,7 +229,7 @@ TEST_F(FileCommands, EeDotSlashBootIniShowsTheSystemFile) {
   writefile(home() / "boot.ini", "line one\nline two\n");
   typeline("ee ./boot.ini");
   testgame::frame();
-  EXPECT_EQ(stringbuffer, (Rows{"line one", "line two"}));
+  EXPECT_EQ(simpleedit::editorbuff, (Rows{"line one", "line two"}));
 }
 
 }  // namespace

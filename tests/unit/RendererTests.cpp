@@ -147,58 +147,133 @@ TEST_F(ConsoleRenderer, ConsoleRectanglesScrollAndOverlayRectanglesStayOnTop) {
   EXPECT_EQ(all.back().kind, DrawCall::Rect) << "overlay rectangles come after the debug numbers";
 }
 
-// Rows that lie wholly outside the window are not drawn, neither under the offset the frame is
-// drawn with nor under the one it sets for the next frame; what reaches the window is unchanged.
-TEST_F(ConsoleRenderer, OnlyRowsThatCanReachTheWindowAreDrawn) {
-  fillrows(1000);
-  stringbuffer[10] = "top\nspilled";  // its second line is drawn lower down
-  stringbuffer[11] = "page line\n";   // a closing line break draws nothing below
-  auto drawnrows = [] {
-    std::vector<int> rows;
-    for (const DrawCall& c : fake::calls(DrawCall::TextPro))
-      rows.push_back(static_cast<int>(c.y) / 24);
-    return rows;
-  };
-  auto range = [](int first, int last) {
-    std::vector<int> rows;
-    for (int i = first; i <= last; ++i) rows.push_back(i);
-    return rows;
-  };
-
-  // The frame that starts scrolled to the top and jumps to the end draws both ends.
-  testgame::frame();
-  const float end = 24.0f * (16 - 1000);
-  ASSERT_EQ(cam.offset.y, end);
-  std::vector<int> both = range(0, 26);  // rows 0..24 meet the window at offset 0, plus margin
-  const std::vector<int> tail = range(982, 1000);  // rows 984..999 and the open line, plus margin
-  both.insert(both.end(), tail.begin(), tail.end());
-  EXPECT_EQ(drawnrows(), both);
-
-  // Settled at the end: the window's rows with a margin of two, and the row whose text spills.
-  testgame::frame();
-  std::vector<int> settled = {10};
-  settled.insert(settled.end(), tail.begin(), tail.end());
-  EXPECT_EQ(drawnrows(), settled);
+std::vector<int> drawnrows() {
+  std::vector<int> rows;
+  for (const DrawCall& c : fake::calls(DrawCall::TextPro))
+    rows.push_back(static_cast<int>(c.y) / 24);
+  return rows;
 }
 
-TEST_F(ConsoleRenderer, RunningAppsBufferReplacesTheShellRows) {
-  stringbuffer = {"shell"};
-  linebuffer = {'x'};
-  browser::browserbuff = {"page line\n"};
-  simpleedit::editorbuff = {"one", "two"};
-  BeginDrawing();
-  apprunning = 2;
-  Renderer::renderer();
-  EXPECT_EQ(stringbuffer, browser::browserbuff);
-  apprunning = 1;
-  Renderer::renderer();
-  EXPECT_EQ(stringbuffer, simpleedit::editorbuff);
-  EndDrawing();
-  // The open line and cursor still follow the app's last line.
+std::vector<int> rowrange(int first, int last) {
+  std::vector<int> rows;
+  for (int i = first; i <= last; ++i) rows.push_back(i);
+  return rows;
+}
+
+// Only rows whose glyphs can reach the window under the offset the frame is drawn with are drawn
+// (the double's glyphs stay inside their row), plus rows above it whose later lines reach down
+// into it; what reaches the window is unchanged.
+TEST_F(ConsoleRenderer, OnlyRowsThatCanReachTheWindowAreDrawn) {
+  fillrows(1000);
+  stringbuffer.replace(10, "top\nspilled");  // its second line lies 26 px lower: not shown
+  stringbuffer.replace(11, "page line\n");   // a closing line break draws nothing below
+  stringbuffer.replace(960, std::string(30, '\n') + "far");  // 30 lines down: into the window
+
+  // Drawn scrolled to the top: rows 0..24 meet the 600 px window.
+  testgame::frame();
+  const std::vector<int> top = rowrange(0, 24);
+  std::vector<int> withopen = top;
+  withopen.push_back(1000);  // the open line is always drawn, wherever it lies
+  EXPECT_EQ(drawnrows(), withopen);
+
+  // Settled at the end: the window's rows and the row whose 31st line reaches in.
+  testgame::frame();
+  std::vector<int> settled = {960};
+  const std::vector<int> tail = rowrange(984, 1000);
+  settled.insert(settled.end(), tail.begin(), tail.end());
+  EXPECT_EQ(drawnrows(), settled);
+  EXPECT_EQ(fake::calls(DrawCall::TextPro).front().text, std::string(30, '\n') + "far");
+
+  // Replacing a row, or dropping the last rows, keeps track of the rows that run on.
+  stringbuffer.replace(960, "plain");
+  testgame::frame();
+  EXPECT_EQ(drawnrows(), tail);
+}
+
+// The cost of a frame is that of the window, not of the session: the same draw calls for a
+// console, a page or a file of 100 rows and of 100,000.
+TEST_F(ConsoleRenderer, DrawCallsDoNotGrowWithTheNumberOfRows) {
+  struct Case {
+    const char* name;
+    int owner;
+  };
+  auto drawsfor = [](int owner, int rows) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < rows; ++i) lines.push_back("line " + std::to_string(i));
+    reset();
+    apprunning = owner;
+    if (owner == ownershell) stringbuffer = lines;
+    if (owner == ownereditor) simpleedit::editorbuff = lines;
+    if (owner == ownerbrowser) browser::browserbuff = lines;
+    currentline = rows;  // scrolled to the end, where a session leaves it
+    testgame::frame();   // settles the scroll
+    testgame::frame();
+    return fake::state().draws.size();
+  };
+  for (Case c :
+       {Case{"shell", ownershell}, Case{"editor", ownereditor}, Case{"browser", ownerbrowser}}) {
+    SCOPED_TRACE(c.name);
+    const std::size_t few = drawsfor(c.owner, 100);
+    EXPECT_EQ(drawsfor(c.owner, 100000), few);
+  }
+  apprunning = ownershell;
+}
+
+// A row runs on far past the right edge; drawing stops where nothing more can show, so the
+// drawn text covers the window's width and is a start of the row.
+TEST_F(ConsoleRenderer, LongRowsStopAtTheRightEdge) {
+  const std::string longrow(100000, 'm');
+  stringbuffer = {longrow, "short", "two\n" + longrow};
+  linebuffer.assign(longrow.begin(), longrow.end());
+  testgame::frame();
   const std::vector<DrawCall> texts = fake::calls(DrawCall::TextPro);
-  EXPECT_EQ(texts.back().text, "x");
-  EXPECT_EQ(texts.back().y, 48);
-  apprunning = 0;
+  ASSERT_EQ(texts.size(), 4u);
+  auto covers = [](const std::string& drawn, const std::string& row) {
+    EXPECT_EQ(row.compare(0, drawn.size(), drawn), 0) << "a start of the row";
+    EXPECT_LT(drawn.size(), 200u) << "not the whole row";
+    EXPECT_GE(MeasureTextEx(font, drawn.c_str(), 24, 1).x, WindowSize.width);
+  };
+  covers(texts[0].text, longrow);
+  EXPECT_EQ(texts[1].text, "short");
+  const std::string& spilled = texts[2].text;
+  ASSERT_EQ(spilled.rfind("two\n", 0), 0u);
+  covers(spilled.substr(4), longrow);
+  covers(texts[3].text, longrow);
+  // The cursor still follows the whole open line, far off to the right.
+  ASSERT_EQ(fake::calls(DrawCall::Line).size(), 1u);
+  EXPECT_EQ(fake::calls(DrawCall::Line)[0].x,
+            static_cast<int>(MeasureTextEx(font, longrow.c_str(), 24, 1).x));
+}
+
+// A running app's buffer is drawn in place of the shell's rows, once, where it stands; the
+// open line and the cursor follow the app's last line.
+TEST_F(ConsoleRenderer, RunningAppsBufferReplacesTheShellRows) {
+  struct Case {
+    const char* name;
+    int owner;
+    std::vector<std::string> rows;
+  };
+  for (const Case& c : {Case{"browser", ownerbrowser, {"page line\n"}},
+                        Case{"editor", ownereditor, {"one", "two"}}}) {
+    SCOPED_TRACE(c.name);
+    stringbuffer = {"shell"};
+    linebuffer = {'x'};
+    browser::browserbuff = {"page line\n"};
+    simpleedit::editorbuff = {"one", "two"};
+    apprunning = c.owner;
+    fake::state().time = 0;
+    testgame::frame();
+    std::vector<std::string> drawn;
+    for (const DrawCall& t : fake::calls(DrawCall::TextPro)) drawn.push_back(t.text);
+    std::vector<std::string> expected = c.rows;
+    expected.push_back("x");
+    EXPECT_EQ(drawn, expected) << "each row drawn once, the shell's rows not at all";
+    const float openy = 24.0f * static_cast<float>(c.rows.size());
+    EXPECT_EQ(fake::calls(DrawCall::TextPro).back().y, openy);
+    ASSERT_EQ(fake::calls(DrawCall::Line).size(), 1u);
+    EXPECT_EQ(fake::calls(DrawCall::Line)[0].y, openy + 22);
+  }
+  apprunning = ownershell;
 }
 
 }  // namespace

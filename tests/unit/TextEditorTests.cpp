@@ -97,7 +97,10 @@ TEST_F(TextEditor, EditorSavesAndHandsTheConsoleBack) {
   for (char c : std::string("abc")) frame(chars(std::string(1, c)));
   press(KEY_ENTER);
   EXPECT_EQ(currentline, 1);
-  EXPECT_EQ(stringbuffer, Rows{"abc"}) << "the renderer shows the editor's lines";
+  std::vector<std::string> drawn;
+  for (const fake::DrawCall& c : fake::calls(fake::DrawCall::TextPro)) drawn.push_back(c.text);
+  EXPECT_EQ(drawn, (Rows{"abc", ""}))
+      << "the renderer shows the editor's lines, then the open line";
   frame(chars("de"));
   EXPECT_EQ(std::string(linebuffer.begin(), linebuffer.end()), "de");
 
@@ -148,7 +151,8 @@ TEST_F(TextEditor, LongFileOpensAtItsStartAndArrowsScrollWithinIt) {
   frame();
   EXPECT_EQ(currentline, 0);
   EXPECT_EQ(cam.offset.y, 0);
-  ASSERT_EQ(stringbuffer.size(), 30u);
+  ASSERT_EQ(simpleedit::editorbuff.size(), 30u);
+  EXPECT_EQ(fake::calls(fake::DrawCall::TextPro).front().text, "line 0");
 
   fake::FrameInput down;
   down.hold = {KEY_DOWN};
@@ -183,8 +187,8 @@ TEST_F(TextEditor, EditorDrawsItsLinesInTheConsoleLayout) {
   for (const fake::DrawCall& c : fake::calls(fake::DrawCall::TextPro)) {
     if (c.text == "second") second.push_back(c);
   }
-  // Once by the editor, once by the console renderer, on the same pixels.
-  ASSERT_EQ(second.size(), 2u);
+  // Once, by the console renderer, from the editor's buffer where it stands.
+  ASSERT_EQ(second.size(), 1u);
   for (const fake::DrawCall& c : second) {
     EXPECT_EQ(c.x, 0);
     EXPECT_EQ(c.y, 24);
