@@ -2,15 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <vector>
+#include <string>
 
 #include "console/Console.h"
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
-#include "shell/HomeDir.h"
-#include "shell/Text.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@ namespace {
 // How many line breaks come before the last character that is not one; 0 when the text ends
 // on its first line (a closing line break draws nothing below). raylib stops at a NUL byte.
 long long breaksbelow(const std::string& text) {
-  if (std::memchr(text.data(), '\n', text.size()) == nullptr) return 0;
+  if (text.find('\n') == std::string::npos) return 0;
   std::size_t end = std::strlen(text.c_str());
   while (end > 0 && text[end - 1] == '\n') --end;
   if (end == 0) return 0;

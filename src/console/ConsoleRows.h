@@ -35,8 +35,9 @@ class ConsoleRows {
 
   ConsoleRows() = default;
   ConsoleRows(std::initializer_list<std::string> rows);
-  ConsoleRows(const std::vector<std::string>& rows);  // NOLINT(google-explicit-constructor)
-  ConsoleRows(std::vector<std::string>&& rows);       // NOLINT(google-explicit-constructor)
+  // Implicit on purpose: a list of strings is assigned as the rows it holds.
+  ConsoleRows(const std::vector<std::string>& rows);
+  ConsoleRows(std::vector<std::string>&& rows);
   template <class It>
   ConsoleRows(It first, It last) {
     for (; first != last; ++first) push_back(std::string(*first));

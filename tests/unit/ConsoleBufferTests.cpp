@@ -87,4 +87,32 @@ TEST(ConsoleRects, InjectorsAppendInOrder) {
   testgame::resetgame();
 }
 
+// Long outputs are printed a line at a time; each line leaves the console exactly as printing it
+// with its newline would.
+TEST(ConsolePrintLine, SameAsPrintingTheLineWithANewline) {
+  struct Case {
+    std::string open, line;
+  };
+  for (const Case& c : {Case{"", "hello"}, Case{"ab", "c"}, Case{"", ""}, Case{"ab", ""},
+                        Case{"", "a\r\t"}, Case{"x", "one\ntwo"}, Case{"", "\n\n"}}) {
+    SCOPED_TRACE("open '" + c.open + "' line '" + c.line + "'");
+    testgame::resetgame();
+    stringbuffer = {"before"};
+    linebuffer.assign(c.open.begin(), c.open.end());
+    Utils::PrintScreen({c.line + "\n"});
+    const ConsoleRows rows = stringbuffer;
+    const std::vector<char> open = linebuffer;
+    const int line = currentline;
+
+    testgame::resetgame();
+    stringbuffer = {"before"};
+    linebuffer.assign(c.open.begin(), c.open.end());
+    Utils::printline(c.line);
+    EXPECT_EQ(stringbuffer, rows);
+    EXPECT_EQ(linebuffer, open);
+    EXPECT_EQ(currentline, line);
+  }
+  testgame::resetgame();
+}
+
 }  // namespace
