@@ -1,8 +1,16 @@
-# tinyxml2 and OpenSSL come from Debian's packages; raylib and GLFW from scripts/setup.sh.
+# OpenSSL comes from Debian's packages; raylib, GLFW and a static tinyxml2 from scripts/setup.sh.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
-add_library(kelvora::tinyxml2 ALIAS PkgConfig::TINYXML2)
+
+# Linked statically so that the game does not tie itself to one tinyxml2 soname.
+set(KELVORA_TINYXML2_PREFIX "${CMAKE_SOURCE_DIR}/.deps/tinyxml2" CACHE PATH "Where scripts/setup.sh built the static tinyxml2")
+if(NOT EXISTS "${KELVORA_TINYXML2_PREFIX}/lib/libtinyxml2.a")
+  message(FATAL_ERROR "static tinyxml2 not found in ${KELVORA_TINYXML2_PREFIX}; run scripts/setup.sh (./run and ./test do)")
+endif()
+add_library(kelvora_tinyxml2 STATIC IMPORTED)
+set_target_properties(kelvora_tinyxml2 PROPERTIES
+  IMPORTED_LOCATION "${KELVORA_TINYXML2_PREFIX}/lib/libtinyxml2.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${KELVORA_TINYXML2_PREFIX}/include")
+add_library(kelvora::tinyxml2 ALIAS kelvora_tinyxml2)
 
 if(NOT EXISTS "${KELVORA_DEPS_PREFIX}/include/raylib.h")
   message(FATAL_ERROR "raylib not found in ${KELVORA_DEPS_PREFIX}; run scripts/setup.sh (./run and ./test do)")

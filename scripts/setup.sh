@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs and is not there yet: Debian packages, then GLFW 3.4 and
-# raylib 6.0 built from Debian's source packages into .deps/ of this checkout.
+# Installs what the build needs and is not there yet: Debian packages, then GLFW 3.4, raylib 6.0
+# and a static tinyxml2 built from Debian's source packages into .deps/ of this checkout.
 # Safe to run again: every step checks whether its result is already present.
 set -euo pipefail
 
@@ -9,9 +9,10 @@ deps="$root/.deps"
 prefix="$deps/prefix"
 
 packages=(cmake g++ make pkg-config ca-certificates libx11-dev libxrandr-dev libxinerama-dev
-  libxcursor-dev libxi-dev libgl-dev libglvnd-dev libgl1-mesa-dri libtinyxml2-dev libssl-dev
+  libxcursor-dev libxi-dev libgl-dev libglvnd-dev libgl1-mesa-dri libssl-dev
   libasound2 fonts-liberation lame xvfb xdotool x11-utils imagemagick xauth
-  libgtest-dev libgmock-dev googletest libbenchmark-dev debian-archive-keyring)
+  libgtest-dev libgmock-dev googletest libbenchmark-dev debian-archive-keyring
+  dpkg-dev lintian desktop-file-utils)
 
 sudo_if_needed() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -52,9 +53,13 @@ archive_uri() {
   echo "$uri"
 }
 
+# fetch NAME/SUITE...: downloads the source packages not downloaded yet.
 fetch_sources() {
-  [ -f "$deps/src/.fetched" ] && return 0
-  local apt="$deps/apt" uri
+  local apt="$deps/apt" uri want=()
+  for spec in "$@"; do
+    compgen -G "$deps/src/${spec%/*}_*.orig.tar.*" >/dev/null || want+=("$spec")
+  done
+  [ ${#want[@]} -eq 0 ] && return 0
   uri=$(archive_uri)
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$deps/src"
   cat >"$apt/sources.list" <<LIST
@@ -64,10 +69,9 @@ LIST
   local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
     -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root -q)
   retry apt-get "${opts[@]}" update
-  (cd "$deps/src" &&
-    retry apt-get "${opts[@]}" source --download-only glfw3/trixie &&
-    retry apt-get "${opts[@]}" source --download-only raylib/sid)
-  touch "$deps/src/.fetched"
+  for spec in "${want[@]}"; do
+    (cd "$deps/src" && retry apt-get "${opts[@]}" source --download-only "$spec")
+  done
 }
 
 unpack() { # name -> prints the unpacked folder
@@ -103,10 +107,31 @@ build_raylib() {
   cmake --install "$deps/build/raylib" >/dev/null
 }
 
+# tinyxml2 is linked statically (Debian ships only the shared library), so the game's package
+# does not depend on one tinyxml2 soname. It gets a prefix of its own: its header must not shadow
+# the system's for anything that builds against the shared prefix.
+build_tinyxml2() {
+  [ -f "$deps/tinyxml2/lib/libtinyxml2.a" ] && return 0
+  local src tmp="$deps/tinyxml2.tmp.$$"
+  src=$(unpack tinyxml2)
+  cmake -S "$src" -B "$deps/build/tinyxml2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$tmp" \
+    -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF -Dtinyxml2_BUILD_TESTING=OFF \
+    -DCMAKE_POSITION_INDEPENDENT_CODE=ON >/dev/null
+  cmake --build "$deps/build/tinyxml2" -j"$(nproc)" >/dev/null
+  cmake --install "$deps/build/tinyxml2" >/dev/null
+  # Another checkout sharing .deps may have finished first; either copy is the same.
+  mv -T "$tmp" "$deps/tinyxml2" 2>/dev/null || rm -rf "$tmp"
+}
+
 install_packages
 if [ ! -f "$prefix/lib/libraylib.a" ] || [ ! -f "$prefix/lib/libglfw3.a" ]; then
-  fetch_sources
+  fetch_sources glfw3/trixie raylib/sid
   echo "setup: building GLFW and raylib into .deps/ (about a minute, once)"
   build_glfw
   build_raylib
+fi
+if [ ! -f "$deps/tinyxml2/lib/libtinyxml2.a" ]; then
+  fetch_sources tinyxml2/trixie
+  echo "setup: building a static tinyxml2 into .deps/ (a few seconds, once)"
+  build_tinyxml2
 fi

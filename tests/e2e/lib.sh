@@ -67,11 +67,29 @@ launch() {
   : >"$WORK/err.log"
   (cd "$GAME" && exec env HOME="$WORK/home" ./kelvora >>"$WORK/out.log" 2>>"$WORK/err.log") &
   GAMEPID=$!
+  wait_window
+}
+
+# launch_with COMMAND...: starts a command that execs the game (a launcher) and waits for the
+# game's window.
+launch_with() {
+  : >"$WORK/out.log"
+  : >"$WORK/err.log"
+  "$@" >>"$WORK/out.log" 2>>"$WORK/err.log" &
+  GAMEPID=$!
+  wait_window
+}
+
+wait_window() {
   WID=""
   for _ in $(seq 150); do
     WID=$(xdotool search --name '^Kelvora$' 2>/dev/null | head -n1 || true)
     [ -n "$WID" ] && break
-    kill -0 "$GAMEPID" 2>/dev/null || fail "the game exited before its window opened"
+    if ! kill -0 "$GAMEPID" 2>/dev/null; then
+      local status=0
+      wait "$GAMEPID" || status=$?
+      fail "the game exited with status $status before its window opened"
+    fi
     sleep 0.1
   done
   [ -n "$WID" ] || fail "no Kelvora window"
