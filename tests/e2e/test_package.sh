@@ -47,16 +47,30 @@ play() {
     "$root/usr/games/kelvora"
 }
 folder="$player/.local/share/kelvora"
+# until_true SECONDS COMMAND...: waits for what the screen or a file shows, trying again and again.
+until_true() {
+  local limit=$(($(date +%s) + $1))
+  shift
+  until "$@"; do
+    [ "$(date +%s)" -lt "$limit" ] || return 1
+    sleep 0.2
+  done
+}
+# The title is up once hovering STORY lights it (the pointer is nudged, as raylib only hears moves).
+story_lit() {
+  mouse 401 271
+  mouse 400 270
+  [ "$(maxchannel "$(shot "$1")" 300 245 200 60)" -ge 250 ]
+}
+booted() { grep -qx "$shipped_digest" "$WORK/out.log"; }
 shipped_digest=$(sha256sum <"$root/usr/share/games/kelvora/apps/homedir/boot.ini" | cut -d' ' -f1)
 
 # --- First start: the title, a clean boot, and exit saves into the player's folder.
 play
-mouse 400 270
-title=$(shot 01-title)
-[ "$(maxchannel "$title" 300 245 200 60)" -ge 250 ] || fail "the title screen's STORY is not shown"
+until_true 20 story_lit 01-title || fail "the title screen's STORY is not shown"
 start_story
+until_true 20 booted || fail "the boot did not hash the shipped boot.ini"
 shot 02-booted >/dev/null
-grep -qx "$shipped_digest" "$WORK/out.log" || fail "the boot did not hash the shipped boot.ini"
 # An infected system ignores the keyboard, so exit only works after a clean boot.
 command exit
 status=$(wait_exit 15)
@@ -72,7 +86,9 @@ status=$(wait_exit 15)
 echo "the player's own note" >"$folder/apps/homedir/notes.txt"
 [ "$(id -u)" -ne 0 ] || chown nobody:nogroup "$folder/apps/homedir/notes.txt"
 play
+until_true 20 story_lit 03-title-again || fail "the second start shows no title screen"
 start_story
+until_true 20 booted || fail "the second start did not boot cleanly"
 command exit
 status=$(wait_exit 15)
 [ "$status" = 0 ] || fail "the second start's exit ended the game with $status"
