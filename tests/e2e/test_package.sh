@@ -63,6 +63,27 @@ story_lit() {
   [ "$(maxchannel "$(shot "$1")" 300 245 200 60)" -ge 250 ]
 }
 booted() { grep -qx "$shipped_digest" "$WORK/out.log"; }
+# lastwidth FILE: how far right the lowest console row holding more than the cursor reaches.
+lastwidth() {
+  local r box w x
+  for ((r = 24; r >= 0; r--)); do
+    box=$(convert "$1" -crop "800x24+0+$((r * 24))" +repage -fill black +opaque white -format %@ info: 2>/dev/null)
+    w=${box%%x*}
+    x=${box#*+}
+    x=${x%%+*}
+    if [ "$w" -gt 14 ]; then
+      echo $((w + x))
+      return
+    fi
+  done
+  echo 0
+}
+# "playing" is about 75 px wide; "no music files", the answer without the linked music, twice that.
+playing() {
+  local w
+  w=$(lastwidth "$(shot 03-music)")
+  [ "$w" -gt 40 ] && [ "$w" -lt 110 ]
+}
 shipped_digest=$(sha256sum <"$root/usr/share/games/kelvora/apps/homedir/boot.ini" | cut -d' ' -f1)
 
 # --- First start: the title, a clean boot, and exit saves into the player's folder.
@@ -71,6 +92,9 @@ until_true 20 story_lit 01-title || fail "the title screen's STORY is not shown"
 start_story
 until_true 20 booted || fail "the boot did not hash the shipped boot.ini"
 shot 02-booted >/dev/null
+# The shipped assets are reached through the folder's links.
+command "mediaplayer play"
+until_true 10 playing || fail "mediaplayer play found no music through the player's folder"
 # An infected system ignores the keyboard, so exit only works after a clean boot.
 command exit
 status=$(wait_exit 15)
