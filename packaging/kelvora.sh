@@ -65,10 +65,14 @@ link_shipped "$shipped/apps" "$folder/apps"
 # never leaves half a home directory that later starts would take for the player's.
 home=$folder/apps/homedir
 if [ ! -e "$home" ] && [ ! -L "$home" ]; then
-  rm -rf "$folder/apps/.homedir.new"
-  cp -R "$shipped/apps/homedir" "$folder/apps/.homedir.new" 2>/dev/null &&
-    mv "$folder/apps/.homedir.new" "$home" 2>/dev/null ||
-    fail "cannot copy the home directory into $folder"
+  partial=$folder/apps/.homedir.new
+  rm -rf "$partial"
+  cp -R "$shipped/apps/homedir" "$partial" 2>/dev/null || fail "cannot copy the home directory into $folder"
+  # -T: should another start have made the home directory meanwhile, keep that one whole.
+  if ! mv -T "$partial" "$home" 2>/dev/null; then
+    rm -rf "$partial"
+    [ -d "$home" ] || fail "cannot copy the home directory into $folder"
+  fi
 fi
 
 # boot.ini is the system file the boot checks against the digest built into this game: when a
