@@ -30,8 +30,11 @@ start_xvfb() {
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     XVFBPID=$!
-    for _ in $(seq 50); do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1 || [ -e "/tmp/.X11-unix/X$n" ]; then
+    for _ in $(seq 100); do
+      # Another test may claim the same number at the same moment; the display is ours only when
+      # its lock names our server (theirs would go away with them).
+      if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$XVFBPID" ] &&
+        { xdpyinfo -display ":$n" >/dev/null 2>&1 || [ -e "/tmp/.X11-unix/X$n" ]; }; then
         export DISPLAY=":$n"
         sleep 0.2
         return 0
@@ -39,6 +42,8 @@ start_xvfb() {
       kill -0 "$XVFBPID" 2>/dev/null || break
       sleep 0.1
     done
+    kill "$XVFBPID" 2>/dev/null || true
+    XVFBPID=""
   done
   fail "could not start Xvfb"
 }
