@@ -55,9 +55,9 @@ archive_uri() {
 
 # fetch NAME/SUITE...: downloads the source packages not downloaded yet.
 fetch_sources() {
-  local apt="$deps/apt" uri want=()
-  for spec in "$@"; do
-    compgen -G "$deps/src/${spec%/*}_*.orig.tar.*" >/dev/null || want+=("$spec")
+  local apt="$deps/apt" uri pkg want=()
+  for pkg in "$@"; do
+    compgen -G "$deps/src/${pkg%/*}_*.orig.tar.*" >/dev/null || want+=("$pkg")
   done
   [ ${#want[@]} -eq 0 ] && return 0
   uri=$(archive_uri)
@@ -69,8 +69,8 @@ LIST
   local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
     -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root -q)
   retry apt-get "${opts[@]}" update
-  for spec in "${want[@]}"; do
-    (cd "$deps/src" && retry apt-get "${opts[@]}" source --download-only "$spec")
+  for pkg in "${want[@]}"; do
+    (cd "$deps/src" && retry apt-get "${opts[@]}" source --download-only "$pkg")
   done
 }
 
