@@ -84,27 +84,33 @@ std::string hex(Color c) {
   return buf;
 }
 
+std::string num(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
 bool writesvg(const std::string& dir) {
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+      "viewBox=\"0 0 256 256\">\n";
+  for (const Box& b : boxes) {
+    svg += "  <rect x=\"" + num(b.x) + "\" y=\"" + num(b.y) + "\" width=\"" + num(b.w) +
+           "\" height=\"" + num(b.h) + "\" rx=\"" + num(b.radius) + "\" fill=\"" + hex(b.color) +
+           "\"/>\n";
+  }
+  for (const Quad& q : quads) {
+    svg += "  <polygon points=\"";
+    for (int i = 0; i < 4; ++i) svg += (i ? " " : "") + num(q.p[i].x) + "," + num(q.p[i].y);
+    svg += "\" fill=\"" + hex(q.color) + "\"/>\n";
+  }
+  svg += "</svg>\n";
   const std::string path = dir + "/kelvora.svg";
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (f == nullptr) return false;
-  std::fprintf(f,
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
-               "viewBox=\"0 0 256 256\">\n");
-  for (const Box& b : boxes) {
-    std::fprintf(f,
-                 "  <rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" "
-                 "fill=\"%s\"/>\n",
-                 b.x, b.y, b.w, b.h, b.radius, hex(b.color).c_str());
-  }
-  for (const Quad& q : quads) {
-    std::fprintf(f, "  <polygon points=\"%g,%g %g,%g %g,%g %g,%g\" fill=\"%s\"/>\n", q.p[0].x,
-                 q.p[0].y, q.p[1].x, q.p[1].y, q.p[2].x, q.p[2].y, q.p[3].x, q.p[3].y,
-                 hex(q.color).c_str());
-  }
-  std::fprintf(f, "</svg>\n");
-  return std::fclose(f) == 0;
+  const bool written = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+  return std::fclose(f) == 0 && written;
 }
 
 }  // namespace
