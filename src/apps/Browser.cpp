@@ -1,7 +1,6 @@
 #include "apps/Browser.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -10,8 +9,10 @@
 #include "console/Console.h"
 #include "console/Renderer.h"
 #include "core/Consts.h"
+#include "core/FileIO.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
+#include "save/SaveManager.h"
 #include "shell/HomeDir.h"
 #include "shell/Text.h"
 
@@ -68,11 +69,10 @@ bool readpage(const fs::path& path, std::vector<std::string>& lines) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (ec || !fs::exists(st)) return false;
-  if (!fs::is_regular_file(st)) return true;
-
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line + "\n");
+  std::vector<std::string> text;
+  if (FileIO::readlines(path.string(), text)) {
+    for (std::string& line : text) lines.push_back(std::move(line) + "\n");
+  }
   return true;
 }
 
@@ -83,7 +83,10 @@ bool openpage(const std::string& typed, int progress) {
   std::vector<std::string> lines;
   if (!readpage(path, lines)) return false;
 
+  // Progress goes to the disk as soon as it moves, so closing the window never loses it.
+  const bool moved = webprogress != progress;
   webprogress = progress;
+  if (moved) SaveSystem::Save();
   apprunning = ownerbrowser;
   browserbuff = std::move(lines);
   filename = typed;
@@ -167,14 +170,14 @@ namespace Utils {
 
 bool containsproxy(const std::string& code) {
   // Read afresh on every call: codes typed into the editor count at once.
-  std::ifstream in(homedir() / "proxies.host");
-  if (!in.is_open()) {
+  const FileIO::File in = FileIO::openread((homedir() / "proxies.host").string());
+  if (!in) {
     std::cout << "Failed to open proxies.host" << std::endl;
     return false;
   }
   const std::string wanted = tolowercasestring(code);
   std::string line;
-  while (std::getline(in, line)) {
+  while (FileIO::readline(in.get(), line)) {
     if (tolowercasestring(line) == wanted) return true;
   }
   return false;

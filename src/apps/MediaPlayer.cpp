@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "core/FileIO.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
 #include "shell/Text.h"
@@ -50,16 +51,14 @@ void droplist() {
   musiclist.clear();
 }
 
-void stopifplaying() {
-  if (currentplayable() &&
-      IsMusicStreamPlaying(musiclist[static_cast<std::size_t>(currentsongplaying)])) {
-    StopMusic();
-  }
+bool currentplaying() {
+  return currentplayable() &&
+         IsMusicStreamPlaying(musiclist[static_cast<std::size_t>(currentsongplaying)]);
 }
 
 bool play() {
-  // The old song is no longer fed from here on; left running it would loop a stale buffer.
-  stopifplaying();
+  const int before = currentsongplaying;
+  const bool wasplaying = currentplaying();
   const int drawn = drawsong();
   if (drawn < 0) {
     ismusicplaying = false;
@@ -69,6 +68,11 @@ bool play() {
   currentsongplaying = drawn;
   ismusicplaying = true;
   UpdateMusic();
+  // The old song is no longer fed once another one starts; left running it would loop a stale
+  // buffer. When the draw comes back to it, it plays on where it was.
+  if (wasplaying && currentsongplaying != before) {
+    StopMusicStream(musiclist[static_cast<std::size_t>(before)]);
+  }
   Utils::PrintScreen({"playing\n"});
   return true;
 }
@@ -108,8 +112,10 @@ void RefreshList() {
   droplist();
   try {
     for (const fs::directory_entry& entry : fs::directory_iterator(musicfolder)) {
-      if (!entry.is_regular_file() || entry.path().extension() != ".mp3") continue;
+      if (entry.path().extension() != ".mp3") continue;
       const std::string path = (fs::path(musicfolder) / entry.path().filename()).string();
+      // raylib opens the file itself: only a regular file may reach it, never a pipe.
+      if (!FileIO::isreadable(path)) continue;
       musiclist.push_back(LoadMusicStream(path.c_str()));
     }
   } catch (const std::exception&) {

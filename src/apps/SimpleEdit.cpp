@@ -1,12 +1,15 @@
 #include "apps/SimpleEdit.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "console/Console.h"
 #include "console/Renderer.h"
 #include "core/Consts.h"
+#include "core/FileIO.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
 
@@ -55,22 +58,22 @@ void scroll() {
 
 }  // namespace
 
-void open(const fs::path& path) {
+bool open(const fs::path& path) {
+  // Something that exists but cannot be read as a file (a folder, a pipe, a file without read
+  // permission) is refused before the editor takes over: saving on Escape would overwrite it
+  // with an empty text.
+  std::error_code ec;
+  const bool exists = fs::exists(fs::symlink_status(path, ec));
+  std::vector<std::string> lines;
+  if (exists && !FileIO::readlines(path.string(), lines)) return false;
+
+  // The renderer draws editorbuff where it stands, so it is not copied into the console.
   reset();
   apprunning = ownereditor;
-  editorbuff.clear();
+  editorbuff = std::move(lines);
   currentline = 0;
-
-  // Only a regular file is read; anything else that exists (a folder, a pipe that would block)
-  // opens an empty editor. The renderer draws editorbuff where it stands, so it is not copied
-  // into the console.
-  std::error_code ec;
-  if (fs::is_regular_file(path, ec)) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    while (std::getline(in, text)) editorbuff.push_back(text);
-  }
   filename = path.string();
+  return true;
 }
 
 void handleinput() {
@@ -89,16 +92,14 @@ void handleinput() {
 }
 
 bool stf(const std::string& path) {
-  // Writing into a pipe would wait for a reader for ever; only files (new or regular) are saved.
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (fs::exists(st) && !fs::is_regular_file(st)) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) return false;
-  for (const std::string& text : editorbuff) out << text << '\n';
-  out.write(linebuffer.data(), static_cast<std::streamsize>(linebuffer.size()));
-  out.close();
-  return !out.fail();
+  return FileIO::writefile(path, [](std::FILE* out) {
+    for (const std::string& text : editorbuff) {
+      if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) return false;
+      if (std::fputc('\n', out) == EOF) return false;
+    }
+    if (linebuffer.empty()) return true;
+    return std::fwrite(linebuffer.data(), 1, linebuffer.size(), out) == linebuffer.size();
+  });
 }
 
 }  // namespace simpleedit

@@ -39,6 +39,12 @@ void submit() {
 
 void inputhandling() {
   if (infected) return;
+  // raylib empties its character queue at every frame, so every character of this frame is
+  // taken now, in order, before an Enter or Backspace of the same frame. Only 32..255 fit the
+  // line's single bytes; anything else would arrive cut to its low byte (a NUL, a line break).
+  for (int codepoint = GetCharPressed(); codepoint != 0; codepoint = GetCharPressed()) {
+    if (codepoint >= 32 && codepoint <= 255) linebuffer.push_back(static_cast<char>(codepoint));
+  }
   if (IsKeyPressed(KEY_ENTER)) {
     if (linebuffer.empty()) {
       stringbuffer.emplace_back();
@@ -48,9 +54,6 @@ void inputhandling() {
     }
   } else if (IsKeyPressed(KEY_BACKSPACE)) {
     if (!linebuffer.empty()) linebuffer.pop_back();
-  } else {
-    const int codepoint = GetCharPressed();
-    if (codepoint > 0) linebuffer.push_back(static_cast<char>(codepoint & 0xFF));
   }
 }
 

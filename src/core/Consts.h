@@ -17,6 +17,15 @@ constexpr Color defaulttextcolor{255, 255, 255, 255};
 constexpr Color defaultbgcolor{0, 0, 0, 255};
 constexpr int32_t newgameprogress = -1;
 
+// Window sizes a save file may ask for. Below the minimum the title's STORY and WIPE boxes
+// would touch (one click could hit both); above the maximum no screen or GPU can hold it.
+constexpr WindowDims minwindowsize{400, 300};
+constexpr int32_t maxwindowside = 16384;
+constexpr bool windowsizeallowed(WindowDims size) {
+  return size.width >= minwindowsize.width && size.height >= minwindowsize.height &&
+         size.width <= maxwindowside && size.height <= maxwindowside;
+}
+
 extern WindowDims WindowSize;
 extern bool fullscreen;
 extern Color textcolor;

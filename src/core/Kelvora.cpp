@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
 #include "apps/Browser.h"
 #include "apps/MediaPlayer.h"
@@ -13,6 +12,7 @@
 #include "console/Renderer.h"
 #include "core/Boot.h"
 #include "core/Consts.h"
+#include "core/FileIO.h"
 #include "core/StaticVars.h"
 #include "cutscene/CutscenePlayer.h"
 #include "save/SaveManager.h"
@@ -79,7 +79,10 @@ void startup() {
   SetTargetFPS(60);
   loadmanual();
   loadapppaths();
-  font = LoadFont("./assets/Arial.ttf");
+  // raylib reads the font itself, so only a regular file is handed to it; anything else gets
+  // the default font, as a missing file would.
+  const char* const fontpath = "./assets/Arial.ttf";
+  font = FileIO::isreadable(fontpath) ? LoadFont(fontpath) : GetFontDefault();
   cam = Camera2D{};
   cam.zoom = 1;
   booted = false;
@@ -89,13 +92,17 @@ void startup() {
 void wipesave() {
   std::error_code ignored;
   std::filesystem::remove(savefilename, ignored);
+  // Removed first, so a link in its place is replaced rather than written through.
   std::filesystem::remove("./apps/homedir/proxies.host", ignored);
-  {
-    std::ofstream proxies("./apps/homedir/proxies.host");
-    proxies << "--this is an proxies file some websites require an proxy to access\n"
-            << "put proxies here--\n";
-  }
+  std::filesystem::create_directories("./apps/homedir", ignored);
+  const bool written = FileIO::writefile(
+      "./apps/homedir/proxies.host",
+      "--this is an proxies file some websites require an proxy to access\nput proxies here--\n");
   std::fflush(nullptr);
+  if (!written) {
+    std::fputs("could not write ./apps/homedir/proxies.host: the wipe is incomplete\n", stderr);
+    std::exit(1);
+  }
   std::exit(0);
 }
 
@@ -182,6 +189,9 @@ void frame() {
 bool running() { return !WindowShouldClose() && !quitting; }
 
 void shutdown() {
+  // The window was closed (not left with exit, which saved already): keep how far the player
+  // came.
+  if (!quitting) SaveSystem::Save();
   CloseAudioDevice();
   CloseWindow();
 }

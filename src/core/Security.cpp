@@ -3,9 +3,11 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <fstream>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
+
+#include "core/FileIO.h"
 
 namespace {
 
@@ -16,8 +18,8 @@ struct ctxdeleter {
 }  // namespace
 
 std::string sha256_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) throw std::runtime_error("Unable to open file.");
+  const FileIO::File file = FileIO::openread(path);
+  if (!file) throw std::runtime_error("Unable to open file.");
 
   // Owned by a smart pointer so a failing step never leaks the context.
   std::unique_ptr<EVP_MD_CTX, ctxdeleter> ctx(EVP_MD_CTX_new());
@@ -29,11 +31,13 @@ std::string sha256_file(const std::string& path) {
   std::array<char, 4096> chunk{};
   bool more = true;
   while (more) {
-    more = static_cast<bool>(file.read(chunk.data(), chunk.size()));
-    if (EVP_DigestUpdate(ctx.get(), chunk.data(), static_cast<std::size_t>(file.gcount())) != 1) {
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+    more = got == chunk.size();
+    if (EVP_DigestUpdate(ctx.get(), chunk.data(), got) != 1) {
       throw std::runtime_error("DigestUpdate failed.");
     }
   }
+  if (std::ferror(file.get()) != 0) throw std::runtime_error("Unable to read file.");
 
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;

@@ -6,6 +6,7 @@ Font font{};
 int32_t currentscene = scenetitle;
 int32_t apprunning = ownershell;
 bool quitting = false;
+bool exitunsaved = false;
 bool infected = false;
 bool ismusicplaying = false;
 bool cutscenefinished = false;
@@ -47,6 +48,7 @@ void resetstate() {
   currentscene = scenetitle;
   apprunning = ownershell;
   quitting = false;
+  exitunsaved = false;
   infected = false;
   ismusicplaying = false;
   cutscenefinished = false;

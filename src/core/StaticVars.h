@@ -32,6 +32,9 @@ constexpr int32_t ownerbrowser = 2;
 extern int32_t currentscene;
 extern int32_t apprunning;
 extern bool quitting;
+// The last command was an exit that stayed because the game could not be saved; a second exit
+// right after it quits anyway.
+extern bool exitunsaved;
 extern bool infected;
 extern bool ismusicplaying;
 extern bool cutscenefinished;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Consts.h"
+#include "core/FileIO.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
 
@@ -49,7 +50,9 @@ void playframe() {
 
 void init() {
   // The sound comes first so the ending still has its shot when the frames are missing.
-  gunshot = LoadSound("./assets/sfx/gunshot.mp3");
+  // raylib reads these files itself, so only regular files are handed to it.
+  const char* const gunshotpath = "./assets/sfx/gunshot.mp3";
+  if (FileIO::isreadable(gunshotpath)) gunshot = LoadSound(gunshotpath);
 
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(framefolder)) {
@@ -60,7 +63,8 @@ void init() {
   // Plain byte order: frame files carry zero-padded numbers to play in sequence.
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    frames.push_back(LoadTexture((std::string(framefolder) + name).c_str()));
+    const std::string path = std::string(framefolder) + name;
+    if (FileIO::isreadable(path)) frames.push_back(LoadTexture(path.c_str()));
   }
 
   if (frames.empty()) {

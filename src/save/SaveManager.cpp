@@ -1,15 +1,13 @@
 #include "save/SaveManager.h"
 
-#include <fcntl.h>
 #include <tinyxml2.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "core/Consts.h"
+#include "core/FileIO.h"
 
 namespace SaveSystem {
 
@@ -46,31 +44,6 @@ void build(tinyxml2::XMLDocument& doc) {
   root->InsertEndChild(progress);
 }
 
-// Writes the document to a new file and forces it to disk; false on any failure.
-bool writefully(tinyxml2::XMLDocument& doc, const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  std::FILE* out = ::fdopen(fd, "w");
-  if (out == nullptr) {
-    ::close(fd);
-    return false;
-  }
-  const bool printed = doc.SaveFile(out, false) == tinyxml2::XML_SUCCESS;
-  const bool flushed = std::fflush(out) == 0 && std::ferror(out) == 0;
-  const bool synced = flushed && ::fsync(fd) == 0;
-  const bool closed = std::fclose(out) == 0;
-  return printed && flushed && synced && closed;
-}
-
-// The folder is synced so that the rename itself survives a power cut; a folder that cannot be
-// opened for that does not make the save fail, the file is already complete.
-void syncfolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 int intattribute(const tinyxml2::XMLElement* e, const char* name) {
   int value = 0;
   e->QueryIntAttribute(name, &value);
@@ -100,30 +73,22 @@ const tinyxml2::XMLElement* child(const tinyxml2::XMLElement* root, const char* 
 
 }  // namespace
 
-void Save() {
+bool Save() {
   tinyxml2::XMLDocument doc;
   build(doc);
-
-  // The document goes to a file of its own first and only replaces save.xml once it is complete
-  // on disk, so a failed or interrupted save never leaves a damaged save file behind.
-  const std::filesystem::path target(savefilename);
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  const std::string temp = savefilename + ".tmp";
-  ::unlink(temp.c_str());  // left over from a save that was cut short
-
-  const bool ok = writefully(doc, temp) && std::rename(temp.c_str(), savefilename.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    std::cerr << "err saving" << std::endl;
-    return;
-  }
-  syncfolder(folder);
+  const bool saved = FileIO::writefile(savefilename, [&doc](std::FILE* out) {
+    return doc.SaveFile(out, false) == tinyxml2::XML_SUCCESS;
+  });
+  if (!saved) std::cerr << "err saving" << std::endl;
+  return saved;
 }
 
 void Load() {
   tinyxml2::XMLDocument doc;
-  if (doc.LoadFile(savefilename.c_str()) != tinyxml2::XML_SUCCESS) {
+  // Read through the game's opener: a pipe or a device named save.xml counts as no file.
+  std::string text;
+  const bool read = FileIO::readfile(savefilename, text);
+  if (!read || doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
     std::cerr << "Error loading" << std::endl;
     Save();
     return;
@@ -138,8 +103,15 @@ void Load() {
     fullscreen = boolattribute(e, "value");
   }
   if (const tinyxml2::XMLElement* e = child(root, "windowsize")) {
-    WindowSize.width = intattribute(e, "X");
-    WindowSize.height = intattribute(e, "Y");
+    const WindowDims size{intattribute(e, "X"), intattribute(e, "Y")};
+    if (windowsizeallowed(size)) {
+      WindowSize = size;
+    } else {
+      // A size the title screen cannot lay out, or no screen can hold, would leave the game
+      // unplayable at every start; the default takes its place.
+      std::cerr << "err" << std::endl;
+      WindowSize = defaultwindowsize;
+    }
   }
   if (const tinyxml2::XMLElement* e = child(root, "progress")) webprogress = intattribute(e, "p");
 }

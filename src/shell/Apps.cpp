@@ -2,12 +2,12 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "console/Console.h"
 #include "core/Consts.h"
+#include "core/FileIO.h"
 #include "shell/Input.h"
 #include "shell/Text.h"
 
@@ -17,8 +17,14 @@ namespace {
 
 // A script that starts itself, directly or through others, must not recurse without end.
 constexpr int maxscriptdepth = 16;
+// Scripts that each start others several times stay under the depth limit yet multiply their
+// work; one outermost run gets this many lines, nested scripts included. The shipped scripts
+// and any ordinary nesting use a tiny part of it.
+constexpr long maxscriptlines = 10000;
 int scriptdepth = 0;
-bool toodeepreported = false;  // this run hit the limit
+long scriptlines = 0;
+bool toodeepreported = false;  // this run hit the depth limit
+bool outoflines = false;       // this run used up its lines
 
 // From the last '.' on; a name whose only '.' leads it (".shell") has none.
 std::string extensionof(const std::string& name) {
@@ -67,10 +73,16 @@ void runscript(const std::string& path) {
     toodeepreported = true;
     return;
   }
-  std::ifstream in(path, std::ios::binary);
+  if (outoflines) return;
+  const FileIO::File in = FileIO::openread(path);
   scriptdepth++;
   std::string line;
-  while (std::getline(in, line)) {
+  while (in && !outoflines && FileIO::readline(in.get(), line)) {
+    if (++scriptlines > maxscriptlines) {
+      Utils::PrintScreen({"scripts stopped: too many lines in one run\n"});
+      outoflines = true;
+      break;
+    }
     try {
       Input::execcmd(line);
     } catch (const std::exception&) {
@@ -78,8 +90,12 @@ void runscript(const std::string& path) {
     }
   }
   scriptdepth--;
-  // The next run gets the full depth again.
-  if (scriptdepth == 0) toodeepreported = false;
+  // The next run gets the full depth and all its lines again.
+  if (scriptdepth == 0) {
+    toodeepreported = false;
+    outoflines = false;
+    scriptlines = 0;
+  }
 }
 
 namespace Commands {

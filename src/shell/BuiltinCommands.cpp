@@ -21,6 +21,13 @@ const Color colortable[16] = {
     {80, 80, 80, 255},    {255, 127, 127, 255}, {144, 238, 144, 255}, {173, 216, 230, 255},
     {255, 255, 237, 255}, {255, 128, 255, 255}, {224, 255, 255, 255}, {255, 255, 247, 255}};
 
+// Saves, and when that fails tells the player in one console line (stderr has its own line).
+bool saveortell() {
+  if (SaveSystem::Save()) return true;
+  Utils::PrintScreen({"could not save the game\n"});
+  return false;
+}
+
 // Sets target from the code in the line's second word and saves. A missing, unreadable or
 // out-of-range code changes nothing and fails without a message.
 bool setcolor(const std::string& line, Color& target) {
@@ -30,7 +37,7 @@ bool setcolor(const std::string& line, Color& target) {
     const int code = std::stoi(*word);
     if (code < 0 || code > 15) return false;
     target = colortable[code];
-    SaveSystem::Save();
+    saveortell();
     return true;
   } catch (const std::exception&) {
     return false;
@@ -45,8 +52,14 @@ bool clear() {
 }
 
 bool exitgame() {
-  SaveSystem::Save();
-  quitting = true;
+  // Leaving after a failed save would throw away the player's colours and progress, so exit
+  // stays once and says why; a second exit in a row is the player's choice to go anyway.
+  if (SaveSystem::Save() || exitunsaved) {
+    quitting = true;
+  } else {
+    Utils::PrintScreen({"could not save the game: type exit again to quit without saving\n"});
+    exitunsaved = true;
+  }
   return true;
 }
 
@@ -76,7 +89,7 @@ bool clist() {
 
 bool toggledebug() {
   debug = !debug;
-  SaveSystem::Save();
+  saveortell();
   return true;
 }
 

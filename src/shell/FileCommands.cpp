@@ -2,11 +2,12 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <system_error>
 
 #include "apps/SimpleEdit.h"
 #include "console/Console.h"
+#include "core/FileIO.h"
 #include "core/StaticVars.h"
 #include "shell/HomeDir.h"
 #include "shell/Text.h"
@@ -16,10 +17,15 @@ namespace fs = std::filesystem;
 void getls() {
   ls.clear();
   const fs::path home = homedir();
-  if (!fs::exists(home) || !fs::is_directory(home)) return;
-  for (const fs::directory_entry& entry : fs::directory_iterator(home)) {
-    if (entry.is_regular_file()) ls.push_back(entry.path().filename().string() + "\n");
+  std::error_code ec;
+  if (!fs::is_directory(home, ec)) return;
+  fs::directory_iterator it(home, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    // An entry that cannot be examined (a link loop, for one) is simply not a file to list.
+    std::error_code kind;
+    if (it->is_regular_file(kind)) ls.push_back(it->path().filename().string() + "\n");
   }
+  if (ec) throw fs::filesystem_error("cannot list the home directory", home, ec);
 }
 
 namespace Commands {
@@ -44,17 +50,16 @@ bool cat(const std::string& line) {
     }
     const auto path = homefile(*word, true);
     if (!path || !fs::exists(*path)) return false;
-    std::ifstream in;
-    // Only regular files are read: a directory opens as a stream on Linux but holds no text,
-    // and a pipe would block the game waiting for a writer.
-    if (fs::is_regular_file(*path)) in.open(*path);
-    if (!in.is_open()) {
+    // Only regular files are read: a directory holds no text, and a pipe would block the game
+    // waiting for a writer.
+    const FileIO::File in = FileIO::openread(path->string());
+    if (!in) {
       Utils::PrintScreen({"couldntopenfile\n"});
       return false;
     }
     // Straight into the console, one row at a time: a big file is held once, as its rows.
     std::string text;
-    while (std::getline(in, text)) Utils::printline(text);
+    while (FileIO::readline(in.get(), text)) Utils::printline(text);
     return true;
   } catch (const std::exception& e) {
     Utils::PrintScreen({"exception " + std::string(e.what()) + "\n"});
@@ -71,7 +76,9 @@ bool del(const std::string& line) {
     const auto path = homefile(*name, false);
     if (!path) return false;
     std::cout << path->string() << std::endl;
-    if (!fs::exists(*path)) return false;
+    // The name itself is what goes: a link is removed as a link, even one that leads nowhere or
+    // round in a loop.
+    if (!fs::exists(fs::symlink_status(*path))) return false;
     return fs::remove(*path);
   } catch (const std::exception& e) {
     std::cout << e.what() << std::flush;
@@ -90,7 +97,7 @@ bool ee(const std::string& line) {
     Utils::PrintScreen({"access denied.\n"});
     return true;
   }
-  simpleedit::open(*path);
+  if (!simpleedit::open(*path)) Utils::PrintScreen({"access denied.\n"});
   return true;
 }
 

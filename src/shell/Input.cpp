@@ -2,6 +2,7 @@
 
 #include "apps/Browser.h"
 #include "apps/MediaPlayer.h"
+#include "core/StaticVars.h"
 #include "shell/Apps.h"
 #include "shell/BuiltinCommands.h"
 #include "shell/FileCommands.h"
@@ -26,9 +27,11 @@ bool execcmd(const std::string& line) {
   if (line.rfind("--", 0) == 0) return true;
 
   const std::string folded = Utils::tolowercasestring(line);
+  if (wholeline(folded, "exit")) return Commands::exitgame();
+  // Any other command between two exits makes the second one try to save again.
+  exitunsaved = false;
   if (wholeline(folded, "ls")) return Commands::list();
   if (wholeline(folded, "clear")) return Commands::clear();
-  if (wholeline(folded, "exit")) return Commands::exitgame();
   if (wholeline(folded, "clist")) return Commands::clist();
   if (wholeline(folded, "debug")) return Commands::toggledebug();
 

@@ -334,6 +334,7 @@ void DrawRectangle(int posX, int posY, int width, int height, Color color) {
 
 // ---- text ----
 
+Font GetFontDefault(void) { return fake::defaultfont(); }
 Font LoadFont(const char* fileName) {
   if (!fake::regularfile(fileName)) return fake::defaultfont();
   Font f{};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -147,6 +148,36 @@ TEST_F(Apps, ScriptsCallingScriptsNestUpToTheLimit) {
   install("fan.shell", "fan.shell\nfan.shell\nfan.shell\nfan.shell\nls\n");
   loadapppaths();
   EXPECT_EQ(typed("fan.shell"), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Fourteen scripts that each start the next one four times stay under the depth limit but would
+// run about 4^14 scripts. One outermost run has a budget of lines; reaching it stops every
+// script of that run with one line, and the next run has its full budget again.
+TEST_F(Apps, FanOutUnderTheDepthLimitStopsAtTheRunsBudget) {
+  alarm(60);  // a frozen game shows up as a failure, not a hung suite
+  for (int n = 1; n <= 14; ++n) {
+    std::string body;
+    if (n < 14) {
+      const std::string next = "fan" + std::to_string(n + 1) + ".shell\n";
+      body = next + next + next + next;
+    } else {
+      body = "-- the last one does nothing\n";
+    }
+    install("fan" + std::to_string(n) + ".shell", body);
+  }
+  install("ten.shell", std::string(10, '\n') + "clist\n");
+  loadapppaths();
+
+  EXPECT_EQ(typed("fan1.shell"), Rows{"scripts stopped: too many lines in one run"});
+  EXPECT_EQ(typed("fan1.shell"), Rows{"scripts stopped: too many lines in one run"})
+      << "the next run is stopped the same way, not refused outright";
+  const Rows listed = typed("ten.shell");
+  EXPECT_EQ(listed.size(), 19u) << "an ordinary script after it runs whole";
+  alarm(0);
 }
 
 }  // namespace

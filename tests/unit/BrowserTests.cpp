@@ -313,3 +313,44 @@ TEST_F(Browser, EscapeLeavesAnEmptyConsoleOnLineOne) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string savedprogress() {
+  const std::string text = testgame::readfile("save.xml");
+  const auto at = text.find("<progress p=\"");
+  if (at == std::string::npos) return "<none>";
+  return text.substr(at + 13, text.find('"', at + 13) - at - 13);
+}
+
+// Progress used to reach the disk only with exit, debug, color or bcolor: closing the window
+// threw the player's road away. Now it is saved the moment it moves, and only then.
+TEST_F(Browser, ProgressReachesTheDiskTheMomentItMoves) {
+  const struct {
+    int before;
+    const char* site;
+    const char* saved;  // progress in save.xml afterwards; "<none>" when nothing was written
+  } steps[] = {{-1, "greywire.net", "0"},       {0, "greywire.net", "<none>"},
+               {0, "mothlight.org", "1"},       {1, "deadletter.net", "2"},
+               {2, "deadletter.net", "<none>"}, {3, "quietroom.net", "4"},
+               {4, "kelvora.onion", "<none>"}};
+  for (const auto& s : steps) {
+    std::filesystem::remove("save.xml");
+    shellstate(s.before);
+    Input::execcmd(std::string("browser ") + s.site);
+    EXPECT_EQ(savedprogress(), s.saved) << s.site << " from " << s.before;
+  }
+}
+
+TEST_F(Browser, ClosingTheWindowSavesTheProgress) {
+  Game::startup();
+  shellstate(-1);
+  Input::execcmd("browser greywire.net");
+  webprogress = 3;  // moved on since, as far as the disk knows nothing
+  fake::state().closerequested = true;
+  ASSERT_FALSE(Game::running());
+  Game::shutdown();
+  EXPECT_EQ(savedprogress(), "3");
+}
+
+}  // namespace

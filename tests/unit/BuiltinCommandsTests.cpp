@@ -97,6 +97,65 @@ TEST_F(Builtins, DebugTogglesAndSavesEachTime) {
   EXPECT_NE(testgame::readfile("save.xml").find("<debug value=\"false\"/>"), std::string::npos);
 }
 
+// A save.xml that cannot be replaced (here a folder in its place) makes every save fail.
+class FailingSave : public ShellDirTest {
+ protected:
+  void SetUp() override {
+    ShellDirTest::SetUp();
+    std::filesystem::create_directory("save.xml");
+    ::testing::internal::CaptureStderr();
+  }
+  void TearDown() override {
+    ::testing::internal::GetCapturedStderr();
+    ShellDirTest::TearDown();
+  }
+  static std::string errors() {
+    const std::string text = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
+    return text;
+  }
+};
+
+TEST_F(FailingSave, SettingCommandsSayTheGameCouldNotBeSaved) {
+  for (const char* line : {"color 2", "bcolor 3", "debug"}) {
+    stringbuffer.clear();
+    testgame::typeline(line);
+    EXPECT_EQ(stringbuffer, (std::vector<std::string>{line, "could not save the game"}))
+        << "one line, and no help: the setting itself took";
+    EXPECT_EQ(errors(), "err saving\n") << line;
+  }
+  EXPECT_EQ(textcolor, (Color{0, 228, 48, 255}));
+  EXPECT_EQ(bgcolor, (Color{0, 121, 241, 255}));
+  EXPECT_TRUE(debug);
+}
+
+// Leaving would throw the player's settings and progress away: exit stays and says so, and only
+// a second exit right after it quits without the save.
+TEST_F(FailingSave, ExitStaysOnceThenASecondExitInARowQuits) {
+  const std::string refusal = "could not save the game: type exit again to quit without saving";
+  testgame::typeline("exit");
+  EXPECT_FALSE(quitting);
+  EXPECT_EQ(stringbuffer, (std::vector<std::string>{"exit", refusal}));
+  EXPECT_EQ(errors(), "err saving\n");
+
+  testgame::typeline("clist");
+  testgame::typeline("exit");
+  EXPECT_FALSE(quitting) << "another command in between: the next exit tries to save again";
+  EXPECT_EQ(stringbuffer.back(), refusal);
+
+  testgame::typeline("EXIT");
+  EXPECT_TRUE(quitting);
+  EXPECT_EQ(stringbuffer.back(), "EXIT") << "nothing more to say";
+
+  // Once saving works again, one exit is enough.
+  quitting = false;
+  std::filesystem::remove("save.xml");
+  testgame::typeline("clear");
+  testgame::typeline("exit");
+  EXPECT_TRUE(quitting);
+  EXPECT_TRUE(std::filesystem::is_regular_file("save.xml"));
+}
+
 TEST_F(Builtins, BadColourAtThePromptShowsOnlyTheHelp) {
   testgame::typeline("color 16");
   EXPECT_EQ(stringbuffer, shelltext::concat({"color 16"}, shelltext::helprows()));

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "PlainUser.h"
 #include "ShellFixture.h"
 #include "TestKit.h"
 #include "core/StaticVars.h"
@@ -172,6 +173,8 @@ TEST_P(EeTest, RefusesOrOpens) {
   writefile(home() / "boot.ini", "system\n");
   writefile(home() / "sub" / "deep.txt", "deep\n");
   fs::create_symlink(outside(), home() / "escape.txt");
+  fs::create_directories(home() / "folder");
+  fs::create_symlink("loop.txt", home() / "loop.txt");
   const EeCase& c = GetParam();
   typeline(c.line);
   if (c.opens) {
@@ -192,6 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, EeTest,
                                            EeCase{"ClimbsOutAndBack", "ee sub/../notes.txt", false},
                                            EeCase{"Absolute", "ee /kelvora-abs.txt", false},
                                            EeCase{"LinkLeadingOutside", "ee escape.txt", false},
+                                           EeCase{"Directory", "ee folder", false},
+                                           EeCase{"NoNameIsTheHomeFolder", "ee ", false},
+                                           EeCase{"LinkLoop", "ee loop.txt", false},
                                            EeCase{"OtherCase", "ee BOOT.INI", true},
                                            EeCase{"DotSlash", "EE ./boot.ini", true},
                                            EeCase{"Subdirectory", "ee sub/deep.txt", true}),
@@ -210,13 +216,48 @@ TEST_F(FileCommands, PipesAreNeverOpenedSoNothingBlocks) {
   ASSERT_EQ(mkfifo((home() / "pipe").c_str(), 0600), 0);
   EXPECT_EQ(typed("cat pipe"), withhelp({"couldntopenfile"}));
 
+  // The editor cannot read it, so it does not open: Escape would have replaced the pipe.
   typeline("ee pipe");
-  EXPECT_EQ(apprunning, 1);
-  EXPECT_TRUE(simpleedit::editorbuff.empty());
-  testgame::press(KEY_ESCAPE);
+  EXPECT_EQ(rowsafter("ee pipe"), Rows{"access denied."});
   EXPECT_EQ(apprunning, 0);
-  EXPECT_EQ(stringbuffer,
-            Rows{"couldnt save " + (fs::current_path() / "apps" / "homedir" / "pipe").string()});
+  EXPECT_TRUE(fs::is_fifo(home() / "pipe"));
+}
+
+// A link that points at itself cannot be examined: listing used to throw on it (ls and every
+// del failed). It is skipped by the listing, and del removes the link.
+TEST_F(FileCommands, LinkLoopIsSkippedByLsAndRemovedByDel) {
+  writefile(home() / "notes.txt", "x");
+  fs::create_symlink("loop", home() / "loop");
+  fs::create_symlink("ping", home() / "pong");
+  fs::create_symlink("pong", home() / "ping");
+  EXPECT_EQ(typed("ls"), Rows{"notes.txt"});
+  for (const char* name : {"loop", "ping"}) {
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Input::execcmd(std::string("del ") + name)) << name;
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(home() / name))) << name;
+  }
+  EXPECT_TRUE(fs::exists(home() / "notes.txt"));
+  EXPECT_EQ(typed("ls"), Rows{"notes.txt"});
+}
+
+// A file without read permission used to open an empty editor whose Escape emptied the file
+// and said "saved". It is refused like the system file, and the file keeps its bytes.
+TEST_F(FileCommands, EeOfAFileThatCannotBeReadIsRefused) {
+  writefile(home() / "private.txt", "keep these bytes\n");
+  fs::permissions(home() / "private.txt", fs::perms::owner_write);
+  testgame::opentoplainuser(dir);
+  fs::permissions(dir / "apps",
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(home(), fs::perms::all);
+  EXPECT_TRUE(testgame::asplainuser([] {
+    testgame::typeline("ee private.txt");
+    testgame::press(KEY_ESCAPE);  // would save and close, had the editor opened
+    return apprunning == ownershell && stringbuffer.size() >= 2 &&
+           stringbuffer[stringbuffer.size() - 1] == "access denied.";
+  }));
+  fs::permissions(home() / "private.txt", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readfile(home() / "private.txt"), "keep these bytes\n");
 }
 
 TEST_F(FileCommands, EeAloneAsksForAFile) {

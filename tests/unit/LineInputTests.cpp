@@ -23,24 +23,26 @@ class LineInput : public ShellTest {
   }
 };
 
-TEST_F(LineInput, EnterWinsOverACharacterOfTheSameFrame) {
-  type("clis");
+// raylib empties its character queue every frame: whatever a fast typist (or a slow machine)
+// puts in one frame must all arrive, in order, before that frame's Enter or Backspace.
+TEST_F(LineInput, EveryCharacterOfAFrameArrivesBeforeItsEnter) {
+  type("cl");
   fake::FrameInput in;
-  in.type = "t";
+  in.type = "ist";
   in.press = {KEY_ENTER};
   testgame::frame(in);
-  EXPECT_EQ(stringbuffer, concat({"clis"}, helprows())) << "submitted without the t";
+  ASSERT_FALSE(stringbuffer.empty());
+  EXPECT_EQ(stringbuffer.front(), "clist") << "submitted with all three characters";
+  EXPECT_EQ(stringbuffer.size(), 20u) << "the echo and the nineteen rows of clist, no help";
   EXPECT_EQ(openline(), "");
-  EXPECT_EQ(currentline, 6) << "the echo row counts like the five help rows";
 }
 
-TEST_F(LineInput, OneCharacterPerFrameAndBackspaceDeletesOncePerPress) {
-  fake::FrameInput two;
-  two.type = "ab";
-  testgame::frame(two);
-  EXPECT_EQ(openline(), "a") << "one typed character per frame";
+TEST_F(LineInput, CharactersOfAFrameComeBeforeItsBackspaceAndHoldingDoesNotRepeat) {
+  fake::FrameInput burst;
+  burst.type = "abcd";
+  testgame::frame(burst);
+  EXPECT_EQ(openline(), "abcd") << "all characters of one frame, in order";
 
-  type("bcd");
   fake::FrameInput down;
   down.press = {KEY_BACKSPACE};
   testgame::frame(down);
@@ -55,21 +57,31 @@ TEST_F(LineInput, OneCharacterPerFrameAndBackspaceDeletesOncePerPress) {
   backandtype.press = {KEY_BACKSPACE};
   backandtype.type = "z";
   testgame::frame(backandtype);
-  EXPECT_EQ(openline(), "ab") << "Backspace takes the frame; the character is not taken";
+  EXPECT_EQ(openline(), "abc") << "the z arrives first, then Backspace takes it";
 
   for (int i = 0; i < 4; ++i) testgame::press(KEY_BACKSPACE);
   EXPECT_EQ(openline(), "") << "Backspace on an empty line does nothing";
 }
 
-TEST_F(LineInput, CodePointsKeepTheirLowEightBits) {
-  fake::FrameInput in;
-  in.codepoints = {233};
-  testgame::frame(in);
-  in.codepoints = {0x4E2D};  // a CJK ideograph; only 0x2D, '-', is kept
-  testgame::frame(in);
-  ASSERT_EQ(linebuffer.size(), 2u);
-  EXPECT_EQ(static_cast<unsigned char>(linebuffer[0]), 233);
-  EXPECT_EQ(linebuffer[1], '-');
+// The line holds single bytes: a code point above 255 cut to its low byte would put a NUL
+// (ending the line early) or a line break into it, so such characters are not typed at all.
+TEST_F(LineInput, OnlyCodePointsFrom32To255AreTyped) {
+  struct Case {
+    int codepoint;
+    bool typed;
+  };
+  const Case cases[] = {{31, false},     {32, true},       {126, true},  {127, true},
+                        {233, true},     {255, true},      {256, false}, {0x10A, false},
+                        {0x4E2D, false}, {0x1F600, false}, {9, false},   {-5, false}};
+  for (const Case& c : cases) {
+    linebuffer.clear();
+    fake::FrameInput in;
+    in.codepoints = {c.codepoint, 'x'};
+    testgame::frame(in);
+    const std::string expected =
+        c.typed ? std::string{static_cast<char>(c.codepoint), 'x'} : std::string("x");
+    EXPECT_EQ(openline(), expected) << "code point " << c.codepoint;
+  }
 }
 
 TEST_F(LineInput, BackspaceAlsoEatsPrintedTextStillOpen) {

@@ -89,7 +89,7 @@ TEST_F(MediaPlayerTest, PlayWithZeroToThreeSongs) {
   }
 }
 
-TEST_F(MediaPlayerTest, PlayAgainStopsTheOldSongFirst) {
+TEST_F(MediaPlayerTest, PlayAgainStopsTheOldSongOnlyWhenAnotherStarts) {
   songs(3);
   MediaPlayer::RefreshList();
   fake::state().random.assign({0, 0});  // play: song 1; step: song 0
@@ -102,7 +102,8 @@ TEST_F(MediaPlayerTest, PlayAgainStopsTheOldSongFirst) {
   EXPECT_EQ(song(0).stops, 1) << "the old song no longer fed is stopped";
   onlycurrentplays();
 
-  // Two songs: the same song starts over rather than running on twice.
+  // Two songs: the draw comes back to the song that plays, which runs on where it was; a stop
+  // would rewind it to its start.
   TearDown();
   SetUp();
   songs(2);
@@ -110,7 +111,7 @@ TEST_F(MediaPlayerTest, PlayAgainStopsTheOldSongFirst) {
   run("mediaplayer play");
   run("mediaplayer play");
   EXPECT_EQ(MediaPlayer::currentsongplaying, 0);
-  EXPECT_EQ(song(0).stops, 1);
+  EXPECT_EQ(song(0).stops, 0);
   EXPECT_EQ(song(0).plays, 2);
   onlycurrentplays();
 }

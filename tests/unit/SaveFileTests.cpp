@@ -136,11 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "<color r=\"-256\" g=\"0x10\" b=\"abc\"/>"
                               "<debug value=\"1\"/><fullscreen value=\"true\"/>"
                               "<windowsize X=\"1024\"/><progress p=\"4\"/>"),
-                 "", false, Color{44, 255, 0, 255}, Color{0, 16, 0, 0}, true, true, 1024, 0, 4},
+                 "err\n", false, Color{44, 255, 0, 255}, Color{0, 16, 0, 0}, true, true, 800, 600,
+                 4},
         LoadCase{"UnreadableValues",
                  withchildren("<bgcolor/><color/><debug value=\"yes\"/><fullscreen/>"
                               "<windowsize X=\"wide\" Y=\"\"/><progress q=\"2\"/>"),
-                 "", false, Color{0, 0, 0, 0}, Color{0, 0, 0, 0}, false, false, 0, 0, 0},
+                 "err\n", false, Color{0, 0, 0, 0}, Color{0, 0, 0, 0}, false, false, 800, 600, 0},
         LoadCase{"AnyOrderFirstOfEachNameExtrasIgnored",
                  withchildren("<progress p=\"2\"/><extra p=\"9\"/><windowsize Y=\"500\" X=\"900\" "
                               "Z=\"1\"/><fullscreen value=\"0\"/><debug value=\"false\"/>"
@@ -149,6 +150,36 @@ INSTANTIATE_TEST_SUITE_P(
                               "<progress p=\"4\"/>"),
                  "", false, Color{7, 7, 7, 7}, Color{9, 9, 9, 9}, false, false, 900, 500, 2}),
     testkit::CaseName());
+
+const std::string allbut_windowsize =
+    "<bgcolor r=\"1\" g=\"2\" b=\"3\" a=\"4\"/><color r=\"5\" g=\"6\" b=\"7\" a=\"8\"/>"
+    "<debug value=\"false\"/><fullscreen value=\"false\"/><progress p=\"2\"/>";
+
+// A size the title cannot lay out (a height of 0 put STORY inside WIPE) or no screen can hold
+// (every start failed) would brick the game: it is replaced by the default, with the "err" line
+// of every other bad value, and the file is left for the next save to correct.
+TEST_F(SaveFile, WindowSizeOutsideTheAllowedRangeLoadsAsTheDefault) {
+  struct Case {
+    int width, height;
+    bool kept;
+  };
+  const Case cases[] = {{400, 300, true},     {399, 300, false},       {400, 299, false},
+                        {16384, 16384, true}, {16385, 600, false},     {800, 16385, false},
+                        {1920, 1080, true},   {800, 0, false},         {0, 0, false},
+                        {-800, -600, false},  {100000, 100000, false}, {-2147483647, 600, false}};
+  for (const Case& c : cases) {
+    const std::string content =
+        withchildren(allbut_windowsize + "<windowsize X=\"" + std::to_string(c.width) + "\" Y=\"" +
+                     std::to_string(c.height) + "\"/>");
+    testgame::writefile("save.xml", content);
+    WindowSize = WindowDims{1000, 700};
+    const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_EQ(loadandcapture(), c.kept ? "" : "err\n") << where;
+    EXPECT_EQ(WindowSize.width, c.kept ? c.width : 800) << where;
+    EXPECT_EQ(WindowSize.height, c.kept ? c.height : 600) << where;
+    EXPECT_EQ(testgame::readfile("save.xml"), content) << where << ": loading never rewrites";
+  }
+}
 
 // A save that cannot be completed must leave the old save.xml exactly as it was.
 TEST_F(SaveFile, FailedSaveKeepsTheOldFileAndSaysSo) {
@@ -171,7 +202,7 @@ TEST_F(SaveFile, FailedSaveKeepsTheOldFileAndSaysSo) {
 
   EXPECT_EQ(messages, "err saving\n");
   EXPECT_EQ(testgame::readfile("save.xml"), old);
-  EXPECT_FALSE(fs::exists("save.xml.tmp")) << "the unfinished copy is cleaned away";
+  EXPECT_FALSE(fs::exists(".save.xml.tmp")) << "the unfinished copy is cleaned away";
   EXPECT_EQ(webprogress, 4) << "a failed save changes no setting";
 
   // And once writing works again, the same save goes through.
@@ -185,16 +216,16 @@ TEST_F(SaveFile, SaveThatCannotReplaceTheFileLeavesItAlone) {
   EXPECT_EQ(saveandcapture(), "err saving\n");
   EXPECT_TRUE(fs::is_directory("save.xml"));
   EXPECT_EQ(testgame::readfile("save.xml/inside"), "kept");
-  EXPECT_FALSE(fs::exists("save.xml.tmp"));
+  EXPECT_FALSE(fs::exists(".save.xml.tmp"));
   // Loading cannot read it either: the message, then the failed attempt to write the defaults.
   EXPECT_EQ(loadandcapture(), "Error loading\nerr saving\n");
 }
 
 TEST_F(SaveFile, LeftoverFromAnInterruptedSaveDoesNotBlockTheNext) {
-  testgame::writefile("save.xml.tmp", "<SaveData><bgco");
+  testgame::writefile(".save.xml.tmp", "<SaveData><bgco");
   EXPECT_EQ(saveandcapture(), "");
   EXPECT_EQ(testgame::readfile("save.xml"), defaultsfile);
-  EXPECT_FALSE(fs::exists("save.xml.tmp"));
+  EXPECT_FALSE(fs::exists(".save.xml.tmp"));
 }
 
 }  // namespace

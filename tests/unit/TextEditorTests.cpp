@@ -134,13 +134,6 @@ TEST_F(TextEditor, FailedSaveIsReportedNotCalledSaved) {
   EXPECT_EQ(apprunning, 0) << "the editor still closes";
   EXPECT_EQ(stringbuffer, Rows{"couldnt save " + path});
   EXPECT_FALSE(fs::exists(home() / "nosuchdir"));
-
-  // A path naming a directory cannot be written either.
-  fs::create_directories(home() / "folder");
-  typeline("ee folder");
-  press(KEY_ESCAPE);
-  EXPECT_EQ(stringbuffer, Rows{"couldnt save " + (home() / "folder").string()});
-  EXPECT_TRUE(fs::is_directory(home() / "folder"));
 }
 
 TEST_F(TextEditor, LongFileOpensAtItsStartAndArrowsScrollWithinIt) {

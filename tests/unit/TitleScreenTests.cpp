@@ -177,11 +177,12 @@ TEST_F(TitleScreen, StartupOpensTheWindowAsConfigured) {
   EXPECT_FALSE(Game::running());
 }
 
-TEST(StartupWithoutDisplay, SaysSoAndExitsNonZeroInsteadOfCrashing) {
-  testgame::resetgame();
+// In a game folder of its own: start-up writes save.xml before it finds there is no window.
+using StartupWithoutDisplay = GameDirTest;
+
+TEST_F(StartupWithoutDisplay, SaysSoAndExitsNonZeroInsteadOfCrashing) {
   fake::state().windowfails = true;
   EXPECT_EXIT(Game::startup(), ::testing::ExitedWithCode(1), "could not open a window");
-  testgame::resetgame();
 }
 
 TEST_F(TitleScreen, EscapeNeverClosesTheWindowBeforeTheCredits) {
@@ -189,6 +190,60 @@ TEST_F(TitleScreen, EscapeNeverClosesTheWindowBeforeTheCredits) {
   esc.press = {KEY_ESCAPE};
   testgame::frame(esc);
   EXPECT_TRUE(Game::running());
+}
+
+// Every size a save file may ask for keeps the two entries apart, by more than the 4-pixel mouse
+// rectangle: no click can land on STORY and WIPE at once.
+TEST(TitleLayout, StoryAndWipeNeverTouchAtAnyAllowedSize) {
+  testgame::resetgame();
+  for (const int width : {minwindowsize.width, 800, maxwindowside}) {
+    for (int height = minwindowsize.height; height <= maxwindowside; ++height) {
+      WindowSize = WindowDims{width, height};
+      const Game::TitleLayout l = Game::titlelayout();
+      const float gap = l.wipebox.y - (l.storybox.y + l.storybox.height);
+      ASSERT_GT(gap, 4.0f) << width << "x" << height;
+    }
+  }
+  testgame::resetgame();
+}
+
+// The save that once deleted itself: a height of 0 put STORY inside WIPE. Now it loads as the
+// default size, and STORY enters the system with the save and the codes untouched.
+TEST_F(TitleScreen, ZeroHeightSaveStillEntersTheSystemAndKeepsTheSave) {
+  const std::string save =
+      "<SaveData>\n    <windowsize X=\"800\" Y=\"0\"/>\n    <progress p=\"3\"/>\n</SaveData>\n";
+  testgame::writefile("save.xml", save);
+  testgame::writefile(home() / "proxies.host", "qaze\n");
+  testgame::resetgame();
+  ::testing::internal::CaptureStderr();
+  Game::startup();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(fake::state().height, 600);
+  const Game::TitleLayout l = Game::titlelayout();
+  testgame::frame(at(l.storybox.x + 2, l.storybox.y + 2, true));
+  EXPECT_EQ(currentscene, sceneos);
+  EXPECT_EQ(webprogress, 3);
+  EXPECT_EQ(testgame::readfile("save.xml"), save);
+  EXPECT_EQ(testgame::readfile(home() / "proxies.host"), "qaze\n");
+}
+
+TEST_F(TitleScreen, WipeCreatesAMissingHomeFolder) {
+  std::filesystem::remove_all(home());
+  const Game::TitleLayout l = Game::titlelayout();
+  EXPECT_EXIT(testgame::frame(at(l.wipebox.x + 2, l.wipebox.y + 2, true)),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(testgame::readfile(home() / "proxies.host"),
+            "--this is an proxies file some websites require an proxy to access\n"
+            "put proxies here--\n");
+}
+
+// A wipe that could not write the proxies file must not report success.
+TEST_F(TitleScreen, WipeThatCannotWriteTheProxiesFileSaysSoAndExitsOne) {
+  std::filesystem::remove_all(home());
+  testgame::writefile(home(), "a file where the home folder belongs");
+  const Game::TitleLayout l = Game::titlelayout();
+  EXPECT_EXIT(testgame::frame(at(l.wipebox.x + 2, l.wipebox.y + 2, true)),
+              ::testing::ExitedWithCode(1), "could not write .*proxies.host");
 }
 
 TEST_F(TitleScreen, WipeDeletesSaveRewritesProxiesAndExitsZero) {

@@ -1,0 +1,40 @@
+#pragma once
+// The one way the game reads and writes its files. Reading opens regular files only, so a pipe
+// or a device in place of a file can never freeze a frame; writing goes through a temporary file
+// that replaces the old one in one step, so a crash or a full disk never leaves half a file.
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace FileIO {
+
+struct Closer {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, Closer>;
+
+// Opens path for reading when it is a regular file; empty for anything else (missing, a folder,
+// a pipe, a device), which callers treat like a missing file.
+File openread(const std::string& path);
+// True when openread would open path.
+bool isreadable(const std::string& path);
+// The next line of file without its '\n' (nothing else is stripped). False at the end of the file
+// when no character was left; a last line without '\n' still counts.
+bool readline(std::FILE* file, std::string& line);
+// The whole file. False, with contents emptied, when it cannot be opened or read to its end.
+bool readfile(const std::string& path, std::string& contents);
+// The file's lines, as readline gives them. False as readfile.
+bool readlines(const std::string& path, std::vector<std::string>& lines);
+
+// Writes a file through fill, which returns false when it could not write everything. The data
+// goes to a temporary file beside the target, is flushed to the disk and then renamed over the
+// target, so the target always holds either its old or its new content, whole. A symbolic link
+// is written through to its target, and an existing file keeps its permission bits. When the
+// folder cannot take a new file but the file itself is writable, it is rewritten in place.
+// False when nothing could be written; the old content is then untouched.
+bool writefile(const std::string& path, const std::function<bool(std::FILE*)>& fill);
+bool writefile(const std::string& path, const std::string& contents);
+
+}  // namespace FileIO

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Kills the real save code with SIGKILL at random moments, over and over, while it saves
+# save.xml and while it saves an editor file of a few megabytes. After every kill the file must
+# be one whole save: the one before the interrupted save, or the interrupted save itself.
+set -euo pipefail
+driver=${1:?usage: test_durability.sh DRIVER}
+kills_wanted=${KELVORA_DURABILITY_KILLS:-200}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "durability: $*" >&2
+  exit 1
+}
+
+# Random delay in seconds between lo and hi milliseconds.
+delay() { printf '0.%03d' $((RANDOM % ($2 - $1) + $1)); }
+
+run() {
+  local kind=$1 lo=$2 hi=$3
+  local folder="$work/$kind" last=0 kills=0 midsave=0 tries=0
+  "$driver" "$kind" "$folder" 0 1 || fail "$kind: the first save failed"
+  while [ "$midsave" -lt "$kills_wanted" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le $((kills_wanted * 5)) ] || fail "$kind: only $midsave of $tries kills landed in a save"
+    : >"$folder/journal"
+    "$driver" "$kind" "$folder" $((last + 1)) &
+    local pid=$!
+    sleep "$(delay "$lo" "$hi")"
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    kills=$((kills + 1))
+    local started ondisk
+    started=$(awk '$1 == "start" { g = $2 } END { print g + 0 }' "$folder/journal")
+    ondisk=$("$driver" check "$kind" "$folder") || fail "$kind: kill $kills left a damaged file"
+    [ "$ondisk" -ge "$last" ] || fail "$kind: generation $ondisk on disk after $last (older save came back)"
+    if [ -n "$(awk '$1 == "start" { s = $2 } $1 == "done" { d = $2 } END { if (s != "" && s != d) print s }' "$folder/journal")" ]; then
+      # The kill landed between the start of a save and its end.
+      midsave=$((midsave + 1))
+      [ "$ondisk" -eq "$started" ] || [ "$ondisk" -eq $((started - 1)) ] ||
+        [ "$ondisk" -eq "$last" ] || fail "$kind: generation $ondisk after a kill in save $started"
+    fi
+    last=$ondisk
+  done
+  # A save after all those kills clears what they left and leaves the folder clean.
+  "$driver" "$kind" "$folder" $((last + 1)) 1 || fail "$kind: saving after the kills failed"
+  local leftovers
+  leftovers=$(find "$folder" -name '.*.tmp' | wc -l)
+  [ "$leftovers" -eq 0 ] || fail "$kind: $leftovers temporary files left after a clean save"
+  echo "durability: $kind: $kills kills, $midsave in the middle of a save, every file whole"
+}
+
+run save 2 40
+run edit 5 120
