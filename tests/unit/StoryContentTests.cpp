@@ -20,13 +20,15 @@ namespace {
 struct Site {
   const char* name;
   const char* code;  // empty when the site needs no proxy
+  bool burns;        // opens once: after one reading it answers 404 or a blank screen
 };
 
-// The story's path, in the order progress opens it.
+// The story's path, in the order progress opens it. The last site plays the ending instead of
+// showing its page, so it never burns.
 const Site path[] = {
-    {"greywire.net", ""},          {"mothlight.org", ""},
-    {"deadletter.net", "qaze"},    {"nullharbor.org", "relay40617kbnvqze"},
-    {"quietroom.net", "tqelvrom"}, {"kelvora.onion", "zopkefnartcubyleg"},
+    {"greywire.net", "", false},         {"mothlight.org", "", true},
+    {"deadletter.net", "qaze", true},    {"nullharbor.org", "relay40617kbnvqze", true},
+    {"quietroom.net", "tqelvrom", true}, {"kelvora.onion", "zopkefnartcubyleg", false},
 };
 
 fs::path disk() { return testgame::shippeddisk(); }
@@ -67,6 +69,15 @@ bool standsalone(const std::string& text, const std::string& word) {
   return false;
 }
 
+// Whether some line within three lines of line `at` says `what` (lower-cased text).
+bool near(const std::vector<std::string>& text, size_t at, const std::string& what) {
+  const size_t from = at < 3 ? 0 : at - 3;
+  for (size_t i = from; i < text.size() && i <= at + 3; ++i) {
+    if (lower(text[i]).find(what) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // What ls and cat can show in the home directory.
 std::string hometext() {
   std::string all;
@@ -101,6 +112,11 @@ std::vector<std::string> formfaults(const fs::path& file, size_t width) {
     ++n;
     if (width && l.size() > width)
       faults.push_back("line " + std::to_string(n) + " is " + std::to_string(l.size()) + " wide");
+    // The console font is proportional: a run of spaces inside a line is an attempt at columns
+    // that will come out ragged. Indenting a line is fine.
+    const size_t text_at = l.find_first_not_of(' ');
+    if (text_at != std::string::npos && l.find("  ", text_at) != std::string::npos)
+      faults.push_back("line " + std::to_string(n) + " lines things up with spaces: " + l);
   }
   return faults;
 }
@@ -141,6 +157,55 @@ TEST(StoryContent, TheHomeDirectoryTeachesHowToUseAProxyCode) {
   const std::string text = lower(hometext());
   for (const char* must : {"ee proxies.host", "esc", "own line", "browser "}) {
     EXPECT_NE(text.find(must), std::string::npos) << "the home directory never says " << must;
+  }
+}
+
+// A relay page opens once, so before the first one the player must know to copy every code
+// before closing its page and how to store it, and a home file must say how to start over.
+TEST(StoryContent, TheBurnWarningComesBeforeTheFirstRelayPage) {
+  // Each text the player may read before the first page that burns warns on its own.
+  std::vector<std::pair<std::string, std::string>> before = {{"the home directory", hometext()}};
+  for (const Site& s : path) {
+    if (s.burns) break;
+    before.emplace_back(s.name, page(s.name));
+  }
+  for (const auto& [where, text] : before) {
+    SCOPED_TRACE(where);
+    for (const char* must : {"burn", "ee proxies.host", "own line", "esc", "lower case"}) {
+      EXPECT_NE(lower(text).find(must), std::string::npos) << "never says " << must;
+    }
+  }
+  EXPECT_NE(hometext().find("WIPE SAVE FILE"), std::string::npos)
+      << "no home file says how to walk the path again";
+}
+
+// Wherever a code is shown it says the code is lower case (I and l look alike in the console's
+// font), and on a page that burns it warns right there that the code must be copied first.
+TEST(StoryContent, EveryCodeIsShownWithItsWarnings) {
+  struct Text {
+    std::string name, text;
+    bool burns;
+  };
+  std::vector<Text> texts;
+  for (const fs::path& f : regularfiles(home()))
+    texts.push_back({f.filename().string(), testgame::readfile(f), false});
+  for (const Site& s : path) texts.push_back({s.name, page(s.name), s.burns});
+  for (const Site& code : path) {
+    if (!*code.code) continue;
+    bool shown = false;
+    for (const Text& t : texts) {
+      const std::vector<std::string> ls = lines(t.text);
+      for (size_t i = 0; i < ls.size(); ++i) {
+        if (!standsalone(ls[i], code.code)) continue;
+        SCOPED_TRACE(t.name + " line " + std::to_string(i + 1) + ": " + ls[i]);
+        shown = true;
+        EXPECT_TRUE(near(ls, i, "lower case")) << "no word that the code is lower case";
+        if (t.burns) {
+          EXPECT_TRUE(near(ls, i, "burn")) << "no warning that the page burns";
+        }
+      }
+    }
+    EXPECT_TRUE(shown) << code.code << " is never shown";
   }
 }
 
