@@ -16,8 +16,12 @@ constexpr std::size_t trackcount = std::size(tracks);
 constexpr const char* gunshot = "gunshot";
 
 // Ending cutscene frames, endingcutscene/frame_000.png onwards. The game plays them in byte
-// order of their names, so the number is zero-padded to a fixed width.
-constexpr int cutsceneframes = 48;
+// order of their names, so the number is zero-padded to a fixed width. It shows them at 12 a
+// second and keeps each file as its own texture, stretched to the window.
+constexpr int cutscenefps = 12;
+constexpr int cutsceneframes = 120;
+constexpr int framewidth = 200;
+constexpr int frameheight = 150;
 constexpr const char* frameprefix = "frame_";
 constexpr int framedigits = 3;
 

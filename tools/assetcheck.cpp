@@ -37,9 +37,14 @@ std::vector<fs::path> files(const fs::path& dir, const std::string& ext) {
   return out;
 }
 
-// The game ships three or four music loops and 24 to 48 cutscene frames.
+// The game ships three or four music loops and an ending of 8 to 12 seconds.
 static_assert(assets::trackcount >= 3 && assets::trackcount <= 4, "three or four music loops");
-static_assert(assets::cutsceneframes >= 24 && assets::cutsceneframes <= 48, "24 to 48 frames");
+static_assert(assets::cutsceneframes >= 8 * assets::cutscenefps &&
+                  assets::cutsceneframes <= 12 * assets::cutscenefps,
+              "the ending lasts 8 to 12 seconds");
+
+// The game keeps every cutscene file in video memory for the whole run, as its own texture.
+constexpr double framememorylimit = 16e6;
 
 void music(const fs::path& dir) {
   const std::vector<fs::path> songs = files(dir, ".mp3");
@@ -92,6 +97,7 @@ void frames(const fs::path& dir) {
         std::to_string(assets::cutsceneframes) + " cutscene frames, found " +
             std::to_string(pngs.size()));
   int width = -1, height = -1;
+  double memory = 0;  // bytes, at four per pixel: what a driver gives an RGB or RGBA texture
   for (size_t i = 0; i < pngs.size(); ++i) {
     // The game plays frames in byte order of their names: that order must be the drawn order.
     const std::string want = assets::framename(static_cast<int>(i));
@@ -109,9 +115,16 @@ void frames(const fs::path& dir) {
     }
     check(img.width == width && img.height == height,
           pngs[i].string() + " has the size of the first frame");
+    memory += 4.0 * img.width * img.height;
     UnloadImage(img);
   }
-  check(width > 0 && width <= 640 && height > 0 && height <= 480, "frames are a modest size");
+  check(width == assets::framewidth && height == assets::frameheight,
+        "frames are " + std::to_string(assets::framewidth) + " x " +
+            std::to_string(assets::frameheight));
+  const double seconds = static_cast<double>(pngs.size()) / assets::cutscenefps;
+  std::printf("cutscene: %zu frames of %d x %d, %.1f s at %d a second, %.1f MB as textures\n",
+              pngs.size(), width, height, seconds, assets::cutscenefps, memory / 1e6);
+  check(memory < framememorylimit, "the cutscene's textures take under 16 MB");
 }
 
 }  // namespace

@@ -1,25 +1,58 @@
 // Draws the ending cutscene as numbered PNG frames with raylib's CPU image functions, so it runs
 // in any build, with or without a display. The story, at 12 frames a second: the monitor's glow
-// over the desk, the screen's last words, the room going dark, a door opening behind the chair,
-// someone in the doorway, darkness, a flash.
+// over the desk, the screen's last words held long enough to read, the room going dark, a door
+// opening behind the chair, someone in the doorway, darkness, a flash.
+//
+// The game keeps every frame in video memory as its own texture, so the frames are small and
+// drawn for being stretched to the window: 200 x 150 is a quarter of the default 800 x 600 in
+// each direction, and the screen's words use the built-in pixel font, which stays crisp at 4x.
 #include <raylib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "AssetList.h"
 
 namespace {
 
-constexpr int W = 320;
-constexpr int H = 240;
+constexpr int W = assets::framewidth;
+constexpr int H = assets::frameheight;
+constexpr int fps = assets::cutscenefps;
 
 // Where things stand in the room.
-constexpr Rectangle screen = {102, 64, 116, 84};
-constexpr Rectangle bezel = {94, 56, 132, 100};
-constexpr Rectangle door = {262, 40, 44, 150};
+constexpr Rectangle screen = {44, 20, 104, 66};
+constexpr Rectangle bezel = {38, 14, 116, 78};
+constexpr Rectangle door = {164, 14, 28, 98};
+
+// The screen's last words and the frame on which each appears.
+struct Line {
+  const char* text;
+  int from;
+};
+constexpr Line words[] = {{"link accepted", 1},
+                          {"unit vx-2 found", 7},
+                          {"address sent", 13},
+                          {"stay where", 20},
+                          {"you are.", 23}};
+
+// The timeline, in frames. Every word stays on screen for at least three seconds before the
+// screen dies, so a player can read the last line too.
+constexpr int screenoff = 62;  // the words go, the glow fades
+constexpr int dark = 74;       // only the room's own darkness is left
+constexpr int dooropens = 76;  // the door swings open over 16 frames
+constexpr int figurein = 88;   // someone steps into the light over 12 frames
+constexpr int blackout = 108;  // the door's light is blocked, then nothing
+constexpr int flashat = 114;   // the flash, to the last frame
+static_assert(screenoff - words[std::size(words) - 1].from >= 3 * fps,
+              "the last line is held for three seconds");
+static_assert(screenoff < dark && dark <= dooropens && dooropens < figurein &&
+                  figurein < blackout && blackout < flashat,
+              "the timeline runs forwards");
+static_assert(flashat < assets::cutsceneframes && assets::cutsceneframes - flashat <= fps,
+              "the flash is short and closes the cutscene");
 
 unsigned char chan(double v) { return static_cast<unsigned char>(std::clamp(v, 0.0, 255.0)); }
 
@@ -28,6 +61,10 @@ Color shade(Color c, double k) { return Color{chan(c.r * k), chan(c.g * k), chan
 Color mix(Color a, Color b, double k) {
   return Color{chan(a.r + (b.r - a.r) * k), chan(a.g + (b.g - a.g) * k),
                chan(a.b + (b.b - a.b) * k), 255};
+}
+
+double ramp(int f, int from, int frames) {
+  return std::clamp(static_cast<double>(f - from) / frames, 0.0, 1.0);
 }
 
 // raylib's ImageDrawText measures text through the font's GPU texture, which a build without a
@@ -55,28 +92,20 @@ void text(Image& img, const char* s, int x, int y, Color ink) {
 // What the scene looks like at one moment, as a handful of levels between 0 and 1.
 struct Moment {
   double glow;     // monitor light
-  int lines;       // screen lines shown
+  bool words;      // the screen still shows its words
   double doorgap;  // 0 closed, 1 wide open
   double figure;   // 0 nobody, 1 standing in the doorway
   double flash;    // 0 none, 1 white
 };
 
-Moment at(int f, int n) {
-  // Phases as fractions of the whole, so any frame count in range tells the same story.
-  const double p = static_cast<double>(f) / (n - 1);
-  Moment m{1.0, 0, 0.0, 0.0, 0.0};
-  m.lines = std::min(6, static_cast<int>(p / 0.06));
-  const double flicker = (f % 5 == 3) ? 0.85 : 1.0;
-  if (p < 0.42) {
-    m.glow = flicker;
-  } else if (p < 0.58) {
-    m.glow = flicker * (1.0 - (p - 0.42) / 0.16);
-  } else {
-    m.glow = 0.0;
-  }
-  if (p >= 0.55 && p < 0.92) m.doorgap = std::min(1.0, (p - 0.55) / 0.2);
-  if (p >= 0.74 && p < 0.92) m.figure = std::min(1.0, (p - 0.74) / 0.1);
-  if (p >= 0.96) m.flash = (f == n - 1) ? 0.8 : 1.0;
+Moment at(int f) {
+  Moment m{1.0, f < screenoff, 0.0, 0.0, 0.0};
+  // a faint flicker while the screen lives; never so deep that the words fade
+  const double flicker = (f % 5 == 3) ? 0.9 : 1.0;
+  m.glow = f < screenoff ? flicker : 1.0 - ramp(f, screenoff, dark - screenoff);
+  if (f >= dooropens && f < blackout) m.doorgap = ramp(f, dooropens, 16);
+  if (f >= figurein && f < blackout) m.figure = ramp(f, figurein, 12);
+  if (f >= flashat) m.flash = (f == assets::cutsceneframes - 1) ? 0.8 : 1.0;
   return m;
 }
 
@@ -88,44 +117,47 @@ void light(Image& img, const Moment& m) {
   for (int y = 0; y < H; ++y) {
     for (int x = 0; x < W; ++x) {
       const double a = std::hypot(x - sx, (y - sy) * 1.3);
-      const double s = m.glow * 0.55 * std::exp(-a / 70.0);
+      const double s = m.glow * 0.55 * std::exp(-a / 44.0);
       const double b = std::hypot((x - dx) * 0.6, y - dy);
-      const double d = m.doorgap * 0.35 * std::exp(-b / 60.0) * (1.0 - 0.5 * m.figure);
+      const double d = m.doorgap * 0.35 * std::exp(-b / 38.0) * (1.0 - 0.5 * m.figure);
       px[y * W + x] = Color{chan(6 + 120 * s + 230 * d), chan(8 + 170 * s + 200 * d),
                             chan(14 + 230 * s + 140 * d), 255};
     }
   }
 }
 
-void room(Image& img, const Moment& m) {
+void room(Image& img, const Moment& m, int f) {
   const double k = 0.15 + 0.85 * m.glow;
   // the desk, the monitor and the back of the chair, lit from the screen
-  ImageDrawRectangle(&img, 40, 160, 240, 10, shade(Color{70, 80, 100, 255}, k));
-  ImageDrawRectangle(&img, 60, 170, 8, 60, shade(Color{40, 45, 60, 255}, k));
-  ImageDrawRectangle(&img, 252, 170, 8, 60, shade(Color{40, 45, 60, 255}, k));
-  ImageDrawRectangle(&img, 150, 156, 20, 6, shade(Color{50, 55, 70, 255}, k));
+  ImageDrawRectangle(&img, 16, 98, 140, 6, shade(Color{70, 80, 100, 255}, k));
+  ImageDrawRectangle(&img, 26, 104, 5, 46, shade(Color{40, 45, 60, 255}, k));
+  ImageDrawRectangle(&img, 141, 104, 5, 46, shade(Color{40, 45, 60, 255}, k));
+  ImageDrawRectangle(&img, 88, 92, 16, 6, shade(Color{50, 55, 70, 255}, k));
   ImageDrawRectangleRec(&img, bezel, shade(Color{45, 50, 62, 255}, k));
   const Color face = shade(Color{120, 190, 235, 255}, 0.08 + 0.92 * m.glow);
   ImageDrawRectangleRec(&img, screen, face);
-  ImageDrawCircle(&img, 160, 196, 34, Color{4, 5, 9, 255});
-  ImageDrawRectangle(&img, 128, 196, 64, 44, Color{4, 5, 9, 255});
+  ImageDrawCircle(&img, 96, 128, 20, Color{4, 5, 9, 255});
+  ImageDrawRectangle(&img, 76, 128, 40, 22, Color{4, 5, 9, 255});
 
-  const char* words[6] = {"kelvora",        "link accepted", "unit vx-2 found",
-                          "address logged", "stay where",    "you are."};
-  const Color ink = shade(Color{10, 30, 45, 255}, 0.3 + 0.7 * m.glow);
-  for (int i = 0; i < m.lines && m.glow > 0.2; ++i) {
-    text(img, words[i], static_cast<int>(screen.x) + 6, static_cast<int>(screen.y) + 6 + i * 12,
-         ink);
+  if (!m.words) return;
+  const Color ink = Color{10, 30, 45, 255};
+  int row = 0;
+  for (const Line& l : words) {
+    if (f >= l.from) {
+      text(img, l.text, static_cast<int>(screen.x) + 5, static_cast<int>(screen.y) + 5 + row * 11,
+           ink);
+    }
+    ++row;
   }
 }
 
 void doorway(Image& img, const Moment& m) {
   const Color frame = shade(Color{60, 55, 50, 255}, 0.2 + 0.6 * m.doorgap);
-  ImageDrawRectangleLines(&img, Rectangle{door.x - 3, door.y - 3, door.width + 6, door.height + 3},
-                          3, frame);
+  ImageDrawRectangleLines(&img, Rectangle{door.x - 2, door.y - 2, door.width + 4, door.height + 2},
+                          2, frame);
   if (m.doorgap <= 0.0) return;
   const Color warm = Color{250, 215, 160, 255};
-  const Color dark = Color{12, 10, 10, 255};
+  const Color black = Color{12, 10, 10, 255};
   const int x0 = static_cast<int>(door.x);
   const int top = static_cast<int>(door.y);
   const int bottom = static_cast<int>(door.y + door.height);
@@ -135,48 +167,47 @@ void doorway(Image& img, const Moment& m) {
   // shadow of whoever stands in it
   for (int y = bottom; y < H; ++y) {
     const double k = static_cast<double>(y - bottom) / (H - bottom);
-    const int left = x0 - static_cast<int>(110 * m.doorgap * k);
-    const int right = x0 + gap + static_cast<int>(8 * k);
+    const int left = x0 - static_cast<int>(70 * m.doorgap * k);
+    const int right = x0 + gap + static_cast<int>(5 * k);
     const Color floor = shade(warm, 0.5 - 0.2 * k);
     ImageDrawLine(&img, left, y, right, y, floor);
     if (m.figure > 0.0) {
       const int mid = (left + right) / 2;
-      const int half = 4 + static_cast<int>(10 * k);
-      ImageDrawLine(&img, mid - half, y, mid + half, y, mix(floor, dark, m.figure));
+      const int half = 3 + static_cast<int>(6 * k);
+      ImageDrawLine(&img, mid - half, y, mid + half, y, mix(floor, black, m.figure));
     }
   }
   if (m.figure > 0.0) {
     // a shape in the doorway, nothing more: head and shoulders against the light
-    const Color shape = mix(warm, dark, m.figure);
+    const Color shape = mix(warm, black, m.figure);
     const int cx = x0 + gap / 2;
-    ImageDrawCircle(&img, cx, top + 30, 10, shape);
-    ImageDrawRectangle(&img, cx - 15, top + 42, 30, bottom - top - 42, shape);
+    ImageDrawCircle(&img, cx, top + 19, 6, shape);
+    ImageDrawRectangle(&img, cx - 9, top + 26, 18, bottom - top - 26, shape);
   }
 }
 
 void flash(Image& img, double k) {
   Color* px = static_cast<Color*>(img.data);
-  const double cx = door.x + door.width / 2, cy = door.y + 70;
+  const double cx = door.x + door.width / 2, cy = door.y + 44;
   for (int y = 0; y < H; ++y) {
     for (int x = 0; x < W; ++x) {
-      const double d = std::hypot(x - cx, y - cy) / 320.0;
+      const double d = std::hypot(x - cx, y - cy) / 200.0;
       const double v = 255.0 * k * (1.0 - 0.35 * d);
       px[y * W + x] = Color{chan(v), chan(v * 0.97), chan(v * 0.88), 255};
     }
   }
 }
 
-Image draw(int f, int n) {
-  const Moment m = at(f, n);
+Image draw(int f) {
+  const Moment m = at(f);
   Image img = GenImageColor(W, H, BLACK);
   if (m.flash > 0.0) {
     flash(img, m.flash);
     return img;
   }
-  const double p = static_cast<double>(f) / (n - 1);
-  if (p >= 0.92) return img;  // the dark before the flash
+  if (f >= blackout) return img;  // the dark before the flash
   light(img, m);
-  room(img, m);
+  room(img, m, f);
   doorway(img, m);
   return img;
 }
@@ -191,7 +222,7 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   SetTraceLogLevel(LOG_ERROR);
   for (int f = 0; f < assets::cutsceneframes; ++f) {
-    Image img = draw(f, assets::cutsceneframes);
+    Image img = draw(f);
     const std::string path = dir + "/" + assets::framename(f);
     const bool ok = ExportImage(img, path.c_str());
     UnloadImage(img);

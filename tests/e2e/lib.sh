@@ -172,6 +172,27 @@ textrows() {
   echo "$rows"
 }
 
+# minchannel FILE X Y W H [CHANNEL]: the smallest value of one channel in a region.
+minchannel() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -format "%[fx:int(255*minima.${6:-r}+0.5)]" info:
+}
+
+# wait_screen NAME SECONDS CHECK...: takes screenshot NAME until the command CHECK, given the
+# screenshot's path as its last argument, succeeds; prints that path. Fails after SECONDS.
+wait_screen() {
+  local name=$1 end=$((SECONDS + $2)) s
+  shift 2
+  while ((SECONDS < end)); do
+    s=$(shot "$name")
+    if "$@" "$s"; then
+      echo "$s"
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "$name: the screen did not show what was awaited within $2 s"
+}
+
 # wait_exit SECONDS: waits for the game to end; prints its exit status (or "running").
 wait_exit() {
   local t

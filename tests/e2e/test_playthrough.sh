@@ -49,13 +49,19 @@ addcode tqelvrom
 visit quietroom.net 09-quietroom
 addcode zopkefnartcubyleg
 
+# The ending is drawn at a quarter of the window's size and stretched 4x. Its screen's last words
+# ("you are." in dark ink on the lit screen) must be on screen long enough to catch, and the
+# credits follow the cutscene by themselves.
+lastwords() {
+  [ "$(maxchannel "$1" 560 320 8 8 b)" -ge 200 ] && [ "$(minchannel "$1" 196 276 120 32 b)" -le 80 ]
+}
+credits() { [ "$(maxchannel "$1" 0 0 400 60)" -ge 250 ] && [ "$(pixel "$1" 790 590)" = "0,0,0" ]; }
+
 command "browser kelvora.onion"
-settle 1
-shot 10-cutscene >/dev/null
-settle 5
-credits=$(shot 11-credits)
-[ "$(maxchannel "$credits" 0 0 400 60)" -ge 250 ] || fail "no credits on screen"
-[ "$(pixel "$credits" 790 590)" = "0,0,0" ] || fail "credits background is not black"
+wait_screen 10-cutscene 15 lastwords >/dev/null
+start=$SECONDS
+wait_screen 11-credits 60 credits >/dev/null
+echo "ending: about $((SECONDS - start)) s from the screen's last words to the credits"
 key Escape
 status=$(wait_exit 10)
 [ "$status" = 0 ] || fail "leaving the credits exited with $status"
