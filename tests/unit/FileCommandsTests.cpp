@@ -232,9 +232,9 @@ TEST_F(FileCommands, LinkLoopIsSkippedByLsAndRemovedByDel) {
   fs::create_symlink("pong", home() / "ping");
   EXPECT_EQ(typed("ls"), Rows{"notes.txt"});
   for (const char* name : {"loop", "ping"}) {
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(Input::execcmd(std::string("del ") + name)) << name;
-    testing::internal::GetCapturedStdout();
+    bool deleted = false;
+    testkit::stdoutof([&] { deleted = Input::execcmd(std::string("del ") + name); });
+    EXPECT_TRUE(deleted) << name;
     EXPECT_FALSE(fs::is_symlink(fs::symlink_status(home() / name))) << name;
   }
   EXPECT_TRUE(fs::exists(home() / "notes.txt"));

@@ -10,6 +10,7 @@
 
 #include "GameFixture.h"
 #include "PlainUser.h"
+#include "TestKit.h"
 #include "apps/MediaPlayer.h"
 #include "console/Console.h"
 #include "core/Consts.h"
@@ -227,9 +228,7 @@ class NonRegularGameFiles : public GameDirTest, public ::testing::WithParamInter
   }
   // Boots the operating system with the save file's messages out of the way.
   void quietboot() {
-    ::testing::internal::CaptureStderr();
-    bootgame();
-    ::testing::internal::GetCapturedStderr();
+    testkit::stderrof([this] { bootgame(); });
   }
   static std::vector<std::string> banner() {
     return {"booting...",
@@ -276,9 +275,8 @@ TEST_P(NonRegularGameFiles, ProxiesFileGrantsNothing) {
   quietboot();
   spoil(home() / "proxies.host");
   reset();
-  ::testing::internal::CaptureStdout();
-  Input::execcmd("browser deadletter.net");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Failed to open proxies.host\n");
+  EXPECT_EQ(testkit::stdoutof([] { Input::execcmd("browser deadletter.net"); }),
+            "Failed to open proxies.host\n");
   EXPECT_EQ(stringbuffer, std::vector<std::string>{"404"});
 }
 
@@ -286,9 +284,7 @@ TEST_P(NonRegularGameFiles, PageOpensEmpty) {
   const Watchdog watchdog;
   quietboot();
   spoil(dir / "apps" / "websites" / "greywire.net");
-  ::testing::internal::CaptureStderr();
-  Input::execcmd("browser greywire.net");
-  ::testing::internal::GetCapturedStderr();
+  testkit::stderrof([] { Input::execcmd("browser greywire.net"); });
   EXPECT_EQ(apprunning, ownerbrowser);
   EXPECT_TRUE(browser::browserbuff.empty());
 }
@@ -296,9 +292,7 @@ TEST_P(NonRegularGameFiles, PageOpensEmpty) {
 TEST_P(NonRegularGameFiles, SaveFileLoadsAsMissingAndIsReplacedByTheSave) {
   const Watchdog watchdog;
   spoil(dir / "save.xml");
-  ::testing::internal::CaptureStderr();
-  SaveSystem::Load();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error loading\n");
+  EXPECT_EQ(testkit::stderrof([] { SaveSystem::Load(); }), "Error loading\n");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "save.xml")));
   EXPECT_TRUE(fs::exists("/dev/zero") && !fs::is_regular_file("/dev/zero"));
 }
