@@ -23,20 +23,19 @@ e2e_cleanup() {
   [ -n "${WORK:-}" ] && rm -rf "$WORK"
 }
 
-# A display number nobody uses, claimed by starting Xvfb on it.
+# A display number nobody uses, claimed by starting Xvfb on it; returns once the server answers.
 start_xvfb() {
   local n
   for n in $(seq $((100 + RANDOM % 200)) 400); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     XVFBPID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
       # Another test may claim the same number at the same moment; the display is ours only when
       # its lock names our server (theirs would go away with them).
       if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$XVFBPID" ] &&
-        { xdpyinfo -display ":$n" >/dev/null 2>&1 || [ -e "/tmp/.X11-unix/X$n" ]; }; then
+        xdpyinfo -display ":$n" >/dev/null 2>&1; then
         export DISPLAY=":$n"
-        sleep 0.2
         return 0
       fi
       kill -0 "$XVFBPID" 2>/dev/null || break
@@ -62,11 +61,13 @@ e2e_init() {
   cp -r "$SOURCE/data/apps" "$GAME/apps"
   # An ALSA null device, so music streams really play without a sound card.
   echo 'pcm.!default { type null }' >"$WORK/home/.asoundrc"
+  mkfifo "$WORK/nap"
+  exec {NAPFD}<>"$WORK/nap"
   trap e2e_cleanup EXIT
   start_xvfb
 }
 
-# launch: starts the game in the game folder and waits for its window.
+# launch: starts the game in the game folder and waits until its window shows frames.
 launch() {
   : >"$WORK/out.log"
   : >"$WORK/err.log"
@@ -87,7 +88,7 @@ launch_with() {
 
 wait_window() {
   WID=""
-  for _ in $(seq 150); do
+  for _ in $(seq 600); do
     WID=$(xdotool search --name '^Kelvora$' 2>/dev/null | head -n1 || true)
     [ -n "$WID" ] && break
     if ! kill -0 "$GAMEPID" 2>/dev/null; then
@@ -99,44 +100,100 @@ wait_window() {
   done
   [ -n "$WID" ] || fail "no Kelvora window"
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  sleep 0.5
+  wait_for 120 drawing
 }
 
-settle() { sleep "${1:-0.4}"; }
+# The game's frame clock, seen from outside: every frame shows its picture with exactly two
+# requests to the X server (put the image, ask the window's size), each one write call, and the
+# kernel counts the process's write calls. The waits below poll it often, so they read it with
+# shell built-ins only: a loaded machine makes every extra process slow to start.
+
+# readio: sets WRITECALLS and WRITEBYTES from the game's counters (-1 once it has gone).
+readio() {
+  local k v
+  WRITECALLS=-1 WRITEBYTES=-1
+  { while read -r k v; do
+    case $k in
+      wchar:) WRITEBYTES=$v ;;
+      syscw:) WRITECALLS=$v ;;
+    esac
+  done <"/proc/$GAMEPID/io"; } 2>/dev/null || true
+}
+
+# nap: a 20 ms pause without starting a process (a read that times out on a private pipe).
+nap() { read -r -t 0.02 -u "$NAPFD" _ || true; }
+
+# drawing: true once start-up is over and the main loop runs. Start-up logs to standard output;
+# the loop writes nothing but frames, 26 bytes a call on average, so a stretch of several calls
+# that all look like that is the loop.
+drawing() {
+  local calls bytes i
+  readio
+  calls=$WRITECALLS bytes=$WRITEBYTES
+  for i in 1 2 3 4 5 6 7 8 9 10; do nap; done
+  readio
+  [ "$WRITECALLS" -ge 0 ] || fail "the game exited while starting"
+  calls=$((WRITECALLS - calls)) bytes=$((WRITEBYTES - bytes))
+  [ "$calls" -ge 4 ] && [ $((calls % 2)) = 0 ] && [ "$bytes" = $((calls * 26)) ]
+}
+
+# frames [N]: waits until the game has drawn N more frames (3 when not given), however slowly
+# a busy machine lets it draw; returns at once when the game has ended.
+frames() {
+  [ -n "$GAMEPID" ] || return 0
+  local want t
+  readio
+  [ "$WRITECALLS" -ge 0 ] || return 0
+  want=$((WRITECALLS + 2 * ${1:-3}))
+  for ((t = 0; t < 3000; t++)); do
+    readio
+    [ "$WRITECALLS" -lt 0 ] || [ "$WRITECALLS" -ge "$want" ] && return 0
+    nap
+  done
+  fail "the game drew no frame for a minute"
+}
+
+# raylib reads key and button state once a frame and empties its character queue at every
+# frame's poll, and the prompt takes one character a frame: so every press below is held for a
+# few frames and released for a few, and characters go one at a time with frames between them.
+# The pace follows the game's own frames, so a loaded machine only makes the test slower.
 
 # mouse X Y [click]: moves the pointer inside the window, optionally clicks the left button.
 mouse() {
   xdotool mousemove --window "$WID" "$1" "$2"
-  settle 0.3
+  frames
   if [ "${3:-}" = click ]; then
-    # raylib polls button state once a frame: a press and release inside one frame is lost.
     xdotool mousedown 1
-    sleep 0.08
+    frames
     xdotool mouseup 1
-    settle
+    frames
   fi
 }
 
-# The prompt takes one character a frame and raylib forgets unread ones at the next frame, so a
-# slow frame on a busy machine can swallow a fast keystroke: type slower than it draws frames.
-typetext() { xdotool type --delay 150 "$1"; settle; }
-# key NAME...: presses each key and holds it for a few frames, so raylib sees it go down.
+# typetext TEXT: types TEXT one character at a time.
+typetext() {
+  local i
+  for ((i = 0; i < ${#1}; i++)); do
+    xdotool type --delay 0 -- "${1:i:1}"
+    frames
+  done
+}
+# key NAME...: presses and releases each key in turn.
 key() {
   local k
   for k in "$@"; do
     xdotool keydown "$k"
-    sleep 0.08
+    frames
     xdotool keyup "$k"
-    sleep 0.08
+    frames
   done
-  settle
 }
-# hold NAME SECONDS: keeps a key down (arrow scrolling moves one line per frame while held).
+# hold NAME FRAMES: keeps a key down for that many frames (arrow scrolling moves a line a frame).
 hold() {
   xdotool keydown "$1"
-  sleep "$2"
+  frames "$2"
   xdotool keyup "$1"
-  settle
+  frames
 }
 # command TEXT: types a shell line and presses Return.
 command() { typetext "$1"; key Return; }
@@ -146,6 +203,32 @@ shot() {
   local out="$SHOTS/$1.png"
   import -window "$WID" "$out" 2>/dev/null || import -window root "$out"
   echo "$out"
+}
+
+# shot_until NAME CHECK [ARGS...]: screenshots the window until "CHECK SHOT ARGS..." succeeds
+# (for what takes game time, like a cutscene) or half a minute has gone; prints the last shot's
+# path, for the caller's own checks to judge and report.
+shot_until() {
+  local name=$1 check=$2 out t
+  shift 2
+  for ((t = 0; t < 300; t++)); do
+    out=$(shot "$name")
+    "$check" "$out" "$@" && break
+    kill -0 "$GAMEPID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$out"
+}
+
+# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; fails the test after SECONDS.
+wait_for() {
+  local limit=$1 t
+  shift
+  for ((t = 0; t < limit * 10; t++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "waited ${limit}s for: $*"
 }
 
 # pixel FILE X Y: "r,g,b" of one pixel.
@@ -235,8 +318,5 @@ savefile() {
   printf '    <progress p="%s"/>\n</SaveData>\n' "$progress"
 }
 
-# start_story: clicks STORY on the title screen (800 x 600 layout) and lets the OS boot.
-start_story() {
-  mouse 400 270 click
-  settle 0.8
-}
+# start_story: clicks STORY on the title screen (800 x 600 layout); the OS boots in that frame.
+start_story() { mouse 400 270 click; }

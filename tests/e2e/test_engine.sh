@@ -62,14 +62,13 @@ other=$(rowwidth "$boot" 7)
 
 before=$(lasttextrow "$boot")
 command "mediaplayer play"
-settle 1
 music=$(shot 02-mediaplayer-play)
 row=$(lasttextrow "$music")
 [ "$row" = $((before + 2)) ] || fail "mediaplayer play printed no row of its own ($before -> $row)"
 w=$(rowwidth "$music" "$row")
 # "playing" is about 75 px wide; "no music files" would be twice that.
 [ "$w" -gt 40 ] && [ "$w" -lt 110 ] || fail "mediaplayer play did not answer playing (width $w)"
-sleep 2
+frames 60
 kill -0 "$GAMEPID" 2>/dev/null || fail "the game died while playing music"
 stop_game
 
@@ -82,7 +81,6 @@ typetext "clear"
 key Return BackSpace
 typetext "browser greywire.net"
 key Return
-settle 0.6
 dead=$(shot 03-infected)
 [ "$(lasttextrow "$dead")" = 0 ] || fail "more than the failure line after typing while infected"
 [ "$(rowwidth "$dead" 0)" -gt 100 ] || fail "the failure line is not shown"
@@ -98,7 +96,6 @@ savefile progress=3 >"$GAME/save.xml"
 launch
 start_story
 command "browser kelvora.onion"
-settle 1
 early=$(shot 04-cheating)
 row=$(lasttextrow "$early")
 # The one-line message is far wider than "404".
@@ -114,11 +111,13 @@ savefile progress=4 >"$GAME/save.xml"
 launch
 start_story
 command "browser kelvora.onion"
-cut=$(shot 05-cutscene)
+# redframe FILE / credits FILE: what the screen shows during the cutscene, and after it.
+redframe() { [ "$(pixel "$1" 400 300)" = "255,0,0" ]; }
+credits() { [ "$(pixel "$1" 795 595)" = "0,0,0" ]; }
+cut=$(shot_until 05-cutscene redframe)
 [ "$(pixel "$cut" 400 300)" = "255,0,0" ] || fail "the cutscene frame does not fill the window"
 [ "$(pixel "$cut" 795 595)" = "255,0,0" ] || fail "the cutscene frame is not stretched to the window"
-sleep 3.5
-end=$(shot 06-credits)
+end=$(shot_until 06-credits credits)
 [ "$(pixel "$end" 790 590)" = "0,0,0" ] || fail "the credits background is not black"
 [ "$(textrows "$end" "$WHITE")" -ge 8 ] || fail "no white credits text"
 [ "$(maxchannel "$end" 0 0 800 600 g)" = 255 ] || fail "the credits are not white"

@@ -50,7 +50,6 @@ typetext "first line"
 key Return
 typetext "second"
 key Escape
-settle 0.5
 [ -f "$HOMEDIR/notes.txt" ] || fail "the editor did not write notes.txt"
 [ "$(cat "$HOMEDIR/notes.txt"; echo x)" = $'first line\nsecondx' ] ||
   fail "notes.txt holds: $(od -c "$HOMEDIR/notes.txt" | head -3)"
@@ -72,7 +71,6 @@ rows=$(inkrows "$(shot 04-del)")
 [ "$rows" = 7 ] || fail "del printed into the console (rows $rows)"
 
 command "ee boot.ini"
-settle 0.3
 rows=$(inkrows "$(shot 05-ee-boot)")
 [ "$rows" = 9 ] || fail "ee boot.ini was not refused with one row (rows $rows)"
 key Escape

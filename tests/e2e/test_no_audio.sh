@@ -8,7 +8,6 @@ printf 'pcm.!default { type hw card 99 }\n' >"$WORK/home/.asoundrc"
 launch
 start_story
 command "mediaplayer play"
-settle 1
 command "mediaplayer refresh"
 command "mediaplayer play"
 command "mediaplayer stop"

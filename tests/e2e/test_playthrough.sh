@@ -9,24 +9,21 @@ launch
 mouse 400 270
 shot 01-title >/dev/null
 start_story
-settle 1
 shot 02-boot >/dev/null
 
 command "ls"
 shot 03-home >/dev/null
 command "clear"
+# filled FILE: at least eight console rows hold white text.
+filled() { [ "$(textrows "$1" 255,255,255)" -ge 8 ]; }
 command "cat notes.txt"
-notes=$(shot 03-notes)
-[ "$(textrows "$notes" 255,255,255)" -ge 8 ] || fail "notes.txt did not show"
+wait_screen 03-notes 30 filled >/dev/null
 command "clear"
 
 # visit URL: opens a page, keeps a screenshot, and closes it again with Escape.
 visit() {
   command "browser $1"
-  settle 0.5
-  local s
-  s=$(shot "$2")
-  [ "$(textrows "$s" 255,255,255)" -ge 8 ] || fail "page $1 did not open"
+  wait_screen "$2" 30 filled >/dev/null
   key Escape
 }
 

@@ -15,7 +15,6 @@ rowsin() {
 savefile height=768 >"$GAME/save.xml"
 launch
 mouse 400 330 click # STORY at this height
-settle 0.8
 
 command clear
 cleared=$(shot 01-cleared)
@@ -52,7 +51,6 @@ cmp -s "$GAME/save.xml" <(savefile bg='r="0" g="121" b="241" a="255"' \
 # Restart: the settings come back from the file.
 launch
 mouse 400 330 click
-settle 0.8
 again=$(shot 06-restart)
 [ "$(pixel "$again" 790 760)" = "0,121,241" ] || fail "background not blue after restart"
 [ "$(rowsin "$again" 0 4 0,228,48)" = 4 ] || fail "debug overlay not back after restart"

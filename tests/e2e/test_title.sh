@@ -13,7 +13,6 @@ hover=$(shot 02-story-hovered)
 [ "$(maxchannel "$hover" 300 245 200 60)" -ge 250 ] || fail "STORY does not turn white on hover"
 
 mouse 400 270 click
-settle 1
 os=$(shot 03-operating-system)
 [ "$(pixel "$os" 790 590)" = "0,0,0" ] || fail "operating-system background is not black"
 stop_game
