@@ -30,11 +30,12 @@ inkrows() {
 }
 rows_are() { [ "$(inkrows)" = "$1" ]; }
 rows_at_least() { [ "$(inkrows)" -ge "$1" ]; }
-# The cursor blinks twice a second: two screenshots of its row that differ show frames coming.
+# The cursor blinks twice a second: two screenshots half a second of frames apart that differ
+# show frames coming.
 cursor_blinks() {
   local a b
   a=$(shot blink-a)
-  sleep 0.3
+  frames 30
   b=$(shot blink-b)
   [ "$(compare -metric AE "$a" "$b" null: 2>&1 || true)" != 0 ]
 }
