@@ -47,6 +47,21 @@ class ShellDirTest : public GameDirTest {
 
 namespace shelltext {
 
+// What a good boot prints before the autorun script runs.
+inline const std::vector<std::string>& bootbanner() {
+  static const std::vector<std::string> rows = {
+      "booting...",
+      "Welcome to Vessix OS",
+      "The first open source operating system of the 21st century",
+      "#################################",
+      "this OS comes with a manual",
+      "to use the manual type man %page%",
+      "use clist to list commands",
+      "#################################",
+  };
+  return rows;
+}
+
 // The five rows the prompt prints when a line is not handled.
 inline const std::vector<std::string>& helprows() {
   static const std::vector<std::string> rows = {

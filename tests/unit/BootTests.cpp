@@ -6,6 +6,7 @@
 
 #include "BootDigest.h"
 #include "GameFixture.h"
+#include "ShellFixture.h"
 #include "TestKit.h"
 #include "core/Boot.h"
 #include "core/Consts.h"
@@ -16,16 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> banner = {
-    "booting...",
-    "Welcome to Vessix OS",
-    "The first open source operating system of the 21st century",
-    "#################################",
-    "this OS comes with a manual",
-    "to use the manual type man %page%",
-    "use clist to list commands",
-    "#################################",
-};
+const std::vector<std::string>& banner = shelltext::bootbanner();
 
 std::vector<std::string> withbanner(std::vector<std::string> more) {
   std::vector<std::string> rows = banner;

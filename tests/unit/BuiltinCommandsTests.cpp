@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,17 +104,21 @@ class FailingSave : public ShellDirTest {
   void SetUp() override {
     ShellDirTest::SetUp();
     std::filesystem::create_directory("save.xml");
-    ::testing::internal::CaptureStderr();
+    capture_.emplace(testkit::OutputCapture::Err);
   }
   void TearDown() override {
-    ::testing::internal::GetCapturedStderr();
+    capture_.reset();
     ShellDirTest::TearDown();
   }
-  static std::string errors() {
-    const std::string text = ::testing::internal::GetCapturedStderr();
-    ::testing::internal::CaptureStderr();
+  // What the game printed on stderr since the last call; keeps collecting.
+  std::string errors() {
+    const std::string text = capture_->text();
+    capture_.emplace(testkit::OutputCapture::Err);
     return text;
   }
+
+ private:
+  std::optional<testkit::OutputCapture> capture_;
 };
 
 TEST_F(FailingSave, SettingCommandsSayTheGameCouldNotBeSaved) {

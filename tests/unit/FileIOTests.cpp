@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "ShellFixture.h"
 #include "PlainUser.h"
 #include "TestKit.h"
 #include "apps/MediaPlayer.h"
@@ -230,16 +231,6 @@ class NonRegularGameFiles : public GameDirTest, public ::testing::WithParamInter
   void quietboot() {
     testkit::stderrof([this] { bootgame(); });
   }
-  static std::vector<std::string> banner() {
-    return {"booting...",
-            "Welcome to Vessix OS",
-            "The first open source operating system of the 21st century",
-            "#################################",
-            "this OS comes with a manual",
-            "to use the manual type man %page%",
-            "use clist to list commands",
-            "#################################"};
-  }
 };
 
 TEST_P(NonRegularGameFiles, SystemFileFailsTheBootAtOnce) {
@@ -255,7 +246,7 @@ TEST_P(NonRegularGameFiles, AutorunScriptRunsNothing) {
   spoil(home() / "AUTORUN.shell");
   quietboot();
   EXPECT_FALSE(infected);
-  EXPECT_EQ(stringbuffer, banner());
+  EXPECT_EQ(stringbuffer, shelltext::bootbanner());
 }
 
 TEST_P(NonRegularGameFiles, ScriptAppRunsNothing) {
@@ -305,9 +296,7 @@ TEST_P(NonRegularGameFiles, AssetsAreSkipped) {
   spoil(dir / "assets" / "endingcutscene" / "frame_001.png");
   spoil(dir / "assets" / "sfx" / "gunshot.mp3");
   spoil(dir / "assets" / "Arial.ttf");
-  ::testing::internal::CaptureStderr();
-  Game::startup();
-  ::testing::internal::GetCapturedStderr();
+  testkit::stderrof([] { Game::startup(); });
   EXPECT_EQ(CutscenePlayer::frames.size(), 1u) << "only the real frame is handed to raylib";
   EXPECT_EQ(font.texture.id, GetFontDefault().texture.id) << "the default font, as if missing";
   MediaPlayer::RefreshList();

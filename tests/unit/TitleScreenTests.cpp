@@ -215,9 +215,7 @@ TEST_F(TitleScreen, ZeroHeightSaveStillEntersTheSystemAndKeepsTheSave) {
   testgame::writefile("save.xml", save);
   testgame::writefile(home() / "proxies.host", "qaze\n");
   testgame::resetgame();
-  ::testing::internal::CaptureStderr();
-  Game::startup();
-  ::testing::internal::GetCapturedStderr();
+  testkit::stderrof([] { Game::startup(); });
   EXPECT_EQ(fake::state().height, 600);
   const Game::TitleLayout l = Game::titlelayout();
   testgame::frame(at(l.storybox.x + 2, l.storybox.y + 2, true));
