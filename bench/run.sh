@@ -14,7 +14,7 @@ trap '[ -n "$XVFBPID" ] && kill "$XVFBPID" 2>/dev/null || true' EXIT
 # A display number nobody uses, claimed by starting Xvfb on it; ready once its socket is there.
 for n in $(seq $((400 + RANDOM % 100)) 600); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   XVFBPID=$!
   for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$n" ] && break

@@ -61,12 +61,27 @@ Snapshot snapshot(const Folder& f) {
   return seen;
 }
 
+// Copies a folder of folders and files through iostreams, which try again when a signal cuts a
+// read or write short. libFuzzer's timeout timer sends one every few seconds, and the kernel copy
+// behind fs::copy gives up on it (EINTR) under load.
+void copytree(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+    const fs::path into = to / entry.path().filename();
+    if (entry.is_directory()) {
+      copytree(entry.path(), into);
+    } else {
+      writefile(into, readfile(entry.path()));
+    }
+  }
+}
+
 // The shipped home folder is copied once, next to the game folder, so that every input starts
 // from the same files even while the source tree changes.
 void sethome(const Folder& f) {
   const fs::path homefolder = f.game / "apps" / "homedir";
   fs::remove_all(homefolder);
-  fs::copy(f.root / "shippedhome", homefolder, fs::copy_options::recursive);
+  copytree(f.root / "shippedhome", homefolder);
 }
 
 Folder makefolder() {
@@ -78,8 +93,8 @@ Folder makefolder() {
   f.root = pattern;
   f.game = f.root / "game";
   fs::create_directories(f.game / "apps");
-  fs::copy(shippeddisk(), f.game / "apps", fs::copy_options::recursive);
-  fs::copy(shippeddisk() / "homedir", f.root / "shippedhome", fs::copy_options::recursive);
+  copytree(shippeddisk(), f.game / "apps");
+  copytree(shippeddisk() / "homedir", f.root / "shippedhome");
   // Two songs the media player accepts, and a folder for cutscene frames that holds none.
   fs::create_directories(f.game / "assets" / "music");
   fs::create_directories(f.game / "assets" / "endingcutscene");
