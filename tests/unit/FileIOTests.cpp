@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "ShellFixture.h"
 #include "PlainUser.h"
+#include "ShellFixture.h"
 #include "TestKit.h"
 #include "apps/MediaPlayer.h"
 #include "console/Console.h"
