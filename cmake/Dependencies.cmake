@@ -1,3 +1,10 @@
+# The Windows and web builds link the static libraries that scripts/setup.sh --release
+# cross-built into KELVORA_DEPS_PREFIX (.deps/mingw or .deps/web).
+if(CMAKE_CROSSCOMPILING)
+  include(cmake/CrossDependencies.cmake)
+  return()
+endif()
+
 # OpenSSL comes from Debian's packages; raylib, GLFW and a static tinyxml2 from scripts/setup.sh.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the build needs and is not there yet: Debian packages, then GLFW 3.4, raylib 6.0
 # and a static tinyxml2 built from Debian's source packages into .deps/ of this checkout.
+# With --release it also installs the cross toolchains and test tools of ./release and builds the
+# Windows and web dependencies into .deps/mingw/ and .deps/web/ (scripts/setup-release.sh).
 # Safe to run again: every step checks whether its result is already present.
 set -euo pipefail
+
+release=false
+[ "${1:-}" = --release ] && release=true
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 deps="$root/.deps"
@@ -27,6 +32,15 @@ retry() {
   done
   return 1
 }
+
+# Only ./release needs these; ./run and ./test never pay for them. Debian's npm conflicts with
+# the nodejs of some machines that bundle their own npm, so it is only asked for when missing.
+release_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev wine wine64 emscripten nodejs chromium zip unzip perl)
+if $release; then
+  packages+=("${release_packages[@]}")
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 install_packages() {
   local missing=()
@@ -134,4 +148,7 @@ if [ ! -f "$deps/tinyxml2/lib/libtinyxml2.a" ]; then
   fetch_sources tinyxml2/trixie
   echo "setup: building a static tinyxml2 into .deps/ (a few seconds, once)"
   build_tinyxml2
+fi
+if $release; then
+  source "$root/scripts/setup-release.sh"
 fi
