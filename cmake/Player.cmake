@@ -1,0 +1,38 @@
+# The player's program for Windows (mingw-w64) or the web (emscripten), linked with the libraries
+# that scripts/setup.sh --release cross-built. ./release passes the files the program ships with.
+set(KELVORA_VERSION "1.0.0" CACHE STRING "Version shown in the Windows file properties")
+
+if(WIN32)
+  set(KELVORA_WINDOWS_ICON "" CACHE FILEPATH "The program's icon (.ico)")
+  if(NOT EXISTS "${KELVORA_WINDOWS_ICON}")
+    message(FATAL_ERROR "KELVORA_WINDOWS_ICON must name the .ico file (./release makes it)")
+  endif()
+  string(REPLACE "." "," KELVORA_VERSION_COMMAS "${KELVORA_VERSION}.0")
+  configure_file(packaging/windows/kelvora.rc.in "${CMAKE_BINARY_DIR}/generated/kelvora.rc" @ONLY)
+  # WIN32 makes it a windowed program: no console window opens beside the game.
+  add_executable(kelvora WIN32 src/main.cpp "${CMAKE_BINARY_DIR}/generated/kelvora.rc")
+  target_link_libraries(kelvora PRIVATE kelvora_game kelvora::raylib)
+  # Only Windows' own DLLs at run time: the C and C++ runtimes and winpthread are linked in.
+  target_link_options(kelvora PRIVATE -static)
+elseif(EMSCRIPTEN)
+  set(KELVORA_WEB_FILES "" CACHE PATH "Folder holding the apps/ and assets/ the page preloads")
+  if(NOT IS_DIRECTORY "${KELVORA_WEB_FILES}/apps" OR NOT IS_DIRECTORY "${KELVORA_WEB_FILES}/assets")
+    message(FATAL_ERROR "KELVORA_WEB_FILES must hold apps/ and assets/ (./release makes it)")
+  endif()
+  add_executable(kelvora src/mainweb.cpp)
+  target_link_libraries(kelvora PRIVATE kelvora_game kelvora::raylib)
+  # Our own index.html loads kelvora.js, so the linker writes only the .js, .wasm and .data.
+  set_target_properties(kelvora PROPERTIES SUFFIX ".js")
+  target_link_options(kelvora PRIVATE
+    -sUSE_GLFW=3 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sEXPORTED_RUNTIME_METHODS=ccall
+    # raylib's RGFW key handlers, written in JavaScript, call these.
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$stringToNewUTF8"
+    # The shipped files are preloaded beside the game folder, which lives in IndexedDB.
+    "SHELL:--preload-file ${KELVORA_WEB_FILES}/apps@/ship/apps"
+    "SHELL:--preload-file ${KELVORA_WEB_FILES}/assets@/ship/assets")
+  set_property(TARGET kelvora APPEND PROPERTY LINK_DEPENDS "${KELVORA_WEB_FILES}/apps")
+else()
+  message(FATAL_ERROR "cross build for an unknown platform")
+endif()
+kelvora_warnings(kelvora)
