@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# ./release: builds dist/kelvora-windows-x64.zip and dist/kelvora-web/ (and the Debian package when
+# the repository has a packaging script) from the same sources, then runs each one's smoke test.
+# Exits non-zero when a build or a smoke test fails.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+dist="$root/dist"
+files="$root/build/release/files"
+jobs=$(($(nproc) < 2 ? $(nproc) : 2))
+font=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
+summary=()
+
+timed() { # timed LABEL COMMAND...: runs a step, remembers how long it took, returns its status
+  local label=$1 start rc=0
+  shift
+  start=$(date +%s)
+  echo "release: $label"
+  "$@" || rc=$?
+  summary+=("$label: $(($(date +%s) - start)) s$([ $rc = 0 ] || echo ", FAILED ($rc)")")
+  return $rc
+}
+
+# What every player build ships besides the program: the simulated disk as shipped and the
+# assets the Linux build generated, with the console font and its licence.
+prepare_files() {
+  rm -rf "$files"
+  mkdir -p "$files"
+  cp -r data/apps "$files/apps"
+  cp -r build/assets "$files/assets"
+  cp "$font" "$files/assets/Arial.ttf"
+  {
+    echo "assets/Arial.ttf is Liberation Sans Regular from Debian's fonts-liberation package,"
+    echo "shipped under the name the game loads. Its licence follows, then the GPL it refers to."
+    echo
+    cat /usr/share/doc/fonts-liberation/copyright
+    echo
+    cat /usr/share/common-licenses/GPL-2
+  } >"$files/assets/Arial.ttf.LICENSE.txt"
+}
+
+build_windows() {
+  local out="$root/build/windows" stage="$root/build/release/kelvora"
+  convert build/icon/kelvora.png -define icon:auto-resize=256,64,48,32,16 build/icon/kelvora.ico
+  cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DKELVORA_DEPS_PREFIX="$root/.deps/mingw" \
+    -DKELVORA_WINDOWS_ICON="$root/build/icon/kelvora.ico" >/dev/null
+  cmake --build "$out" --target kelvora -j"$jobs"
+  x86_64-w64-mingw32-strip "$out/kelvora.exe"
+  rm -rf "$stage" "$dist/kelvora-windows-x64.zip"
+  mkdir -p "$stage" "$dist"
+  cp "$out/kelvora.exe" "$stage/"
+  cp -r "$files/apps" "$files/assets" "$stage/"
+  # Windows' Notepad wants CRLF line ends in the read-me.
+  sed 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
+  (cd "$(dirname "$stage")" && zip -q -r -9 "$dist/kelvora-windows-x64.zip" kelvora)
+}
+
+build_web() {
+  local out="$root/build/web"
+  # Debian's emscripten keeps its prebuilt system libraries in a frozen cache under /usr/share;
+  # pointing EM_CACHE elsewhere would make it try to rebuild them, which it may not do.
+  unset EM_CACHE
+  # The linker's JavaScript step needs the node modules Debian installs outside node's own path.
+  export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}
+  cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/emscripten.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DKELVORA_DEPS_PREFIX="$root/.deps/web" \
+    -DKELVORA_WEB_FILES="$files" >/dev/null
+  cmake --build "$out" --target kelvora -j"$jobs"
+  rm -rf "$dist/kelvora-web"
+  mkdir -p "$dist/kelvora-web"
+  # The build writes kelvora.js (not emscripten's own HTML page); index.html is ours.
+  cp "$out/kelvora.js" "$out/kelvora.wasm" "$out/kelvora.data" "$dist/kelvora-web/"
+  cp packaging/web/index.html "$dist/kelvora-web/"
+}
+
+# The Debian package, when the repository has its packaging script.
+build_debian() {
+  local script
+  for script in scripts/package.sh package; do
+    if [ -f "$script" ]; then
+      timed "Debian package" bash "$script"
+      return 0
+    fi
+  done
+  echo "release: no Debian packaging script in this checkout, skipped"
+}
+
+smoke_windows() { bash packaging/windows/smoke.sh "$dist/kelvora-windows-x64.zip" "$dist/screenshots/windows"; }
+
+smoke_web() {
+  (cd packaging/web/smoke && npm ci --no-audit --no-fund --loglevel=error) &&
+    node packaging/web/smoke/smoke.mjs "$dist/kelvora-web" "$dist/screenshots/web" \
+    "$root/data/apps/homedir"
+}
+
+timed "set-up (toolchains, cross-built libraries)" bash scripts/setup.sh --release
+timed "Linux build and generated assets" bash scripts/build.sh
+cmake --build build --target kelvora_icon >/dev/null
+prepare_files
+timed "Windows build" build_windows
+timed "web build" build_web
+build_debian
+
+status=0
+timed "Windows smoke test" smoke_windows || status=1
+timed "web smoke test" smoke_web || status=1
+
+echo "release: ---"
+printf 'release: %s\n' "${summary[@]}"
+echo "release: $(du -k "$dist/kelvora-windows-x64.zip" | cut -f1) KiB dist/kelvora-windows-x64.zip"
+echo "release: $(du -sk "$dist/kelvora-web" | cut -f1) KiB dist/kelvora-web/"
+[ $status = 0 ] && echo "release: all smoke tests passed" || echo "release: a smoke test FAILED"
+exit $status
