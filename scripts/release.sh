@@ -17,7 +17,10 @@ timed() { # timed LABEL COMMAND...: runs a step, remembers how long it took, ret
   shift
   start=$(date +%s)
   echo "release: $label"
-  "$@" || rc=$?
+  # In the background so that set -e still stops the step at its first failing command (it is
+  # ignored inside anything whose status is tested).
+  "$@" &
+  wait $! || rc=$?
   summary+=("$label: $(($(date +%s) - start)) s$([ $rc = 0 ] || echo ", FAILED ($rc)")")
   return $rc
 }
