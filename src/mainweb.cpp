@@ -61,6 +61,31 @@ void frame() {
   Game::frame();
 }
 
+// Mounts the game folder on IndexedDB, fills it from there and then starts the game.
+EM_JS(void, kelvora_mount, (), {
+  FS.mkdir('/game');
+  FS.mount(IDBFS, {}, '/game');
+  // The assets link points at the preloaded files, which never go to IndexedDB.
+  var localset = IDBFS.getLocalSet;
+  IDBFS.getLocalSet = function(mount, callback) {
+    localset(
+        mount, function(err, set) {
+          if (!err) {
+            for (var path in set.entries) {
+              if (path == '/game/assets' || path.indexOf('/game/assets/') == 0)
+                delete set.entries[path];
+            }
+          }
+          callback(err, set);
+        });
+  };
+  FS.syncfs(
+      true, function(err) {
+        if (err) console.error('kelvora: could not read the game folder from IndexedDB', err);
+        Module.ccall('kelvora_start', null, [], []);
+      });
+});
+
 }  // namespace
 
 // Called from JavaScript once IndexedDB has filled the game folder.
@@ -78,29 +103,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
 }
 
 int main() {
-  EM_ASM({
-    FS.mkdir('/game');
-    FS.mount(IDBFS, {}, '/game');
-    // The assets link points at the preloaded files, which never go to IndexedDB.
-    var localset = IDBFS.getLocalSet;
-    IDBFS.getLocalSet = function(mount, callback) {
-      localset(
-          mount, function(err, set) {
-            if (!err) {
-              for (var path in set.entries) {
-                if (path == = '/game/assets' || path.indexOf('/game/assets/') == = 0) {
-                  delete set.entries[path];
-                }
-              }
-            }
-            callback(err, set);
-          });
-    };
-    FS.syncfs(
-        true, function(err) {
-          if (err) console.error('kelvora: could not read the game folder from IndexedDB', err);
-          Module.ccall('kelvora_start', null, [], []);
-        });
-  });
+  kelvora_mount();
   return 0;
 }

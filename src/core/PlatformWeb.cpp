@@ -8,6 +8,29 @@
 
 #include "core/Platform.h"
 
+// Copies the game folder to IndexedDB. A write that lands while a copy is under way asks for one
+// more copy after it, so the last write is always stored and copies never overlap.
+EM_JS(void, kelvora_persist, (), {
+  var state = Module.kelvoraPersist || (Module.kelvoraPersist = {busy : false, again : false});
+  function run() {
+    state.busy = true;
+    FS.syncfs(
+        false, function(err) {
+          if (err) console.error('kelvora: could not store the game folder', err);
+          state.busy = false;
+          if (state.again) {
+            state.again = false;
+            run();
+          }
+        });
+  }
+  if (state.busy) {
+    state.again = true;
+  } else {
+    run();
+  }
+});
+
 namespace Platform {
 
 std::FILE* openregular(const std::string& path) {
@@ -35,29 +58,6 @@ bool replacefile(const std::string& from, const std::string& to) {
 // The browser's file system keeps no separate folder records to sync.
 void syncfolder(const std::string&) {}
 
-void persist() {
-  // Copies the game folder to IndexedDB. A write that lands while a copy is under way asks for
-  // one more copy after it, so the last write is always stored and copies never overlap.
-  EM_ASM({
-    var state = Module.kelvoraPersist || (Module.kelvoraPersist = {busy : false, again : false});
-    function run() {
-      state.busy = true;
-      FS.syncfs(
-          false, function(err) {
-            if (err) console.error('kelvora: could not store the game folder', err);
-            state.busy = false;
-            if (state.again) {
-              state.again = false;
-              run();
-            }
-          });
-    }
-    if (state.busy) {
-      state.again = true;
-    } else {
-      run();
-    }
-  });
-}
+void persist() { kelvora_persist(); }
 
 }  // namespace Platform
