@@ -20,10 +20,12 @@ set_target_properties(OpenSSL::Crypto PROPERTIES
 add_library(kelvora_raylib INTERFACE)
 target_include_directories(kelvora_raylib INTERFACE "${KELVORA_DEPS_PREFIX}/include")
 if(WIN32)
-  # libcrypto seeds its random generator and reads the certificate store through these.
-  set_property(TARGET OpenSSL::Crypto PROPERTY INTERFACE_LINK_LIBRARIES ws2_32 crypt32 bcrypt advapi32 user32)
+  # The system libraries come after raylib: user32 has a CloseWindow of its own, and raylib's must
+  # be the one the game gets. libcrypto seeds its random generator and reads the certificate
+  # store through the last five.
   target_link_libraries(kelvora_raylib INTERFACE "${KELVORA_DEPS_PREFIX}/lib/libraylib.a"
-                        "${KELVORA_DEPS_PREFIX}/lib/libglfw3.a" opengl32 gdi32 winmm)
+                        "${KELVORA_DEPS_PREFIX}/lib/libglfw3.a" opengl32 gdi32 winmm
+                        ws2_32 crypt32 bcrypt advapi32 user32)
 else()
   target_link_libraries(kelvora_raylib INTERFACE "${KELVORA_DEPS_PREFIX}/lib/libraylib.a")
 endif()
