@@ -67,19 +67,33 @@ waitfor() {
   return 1
 }
 
-digest_printed() { grep -qx "$(sha256sum "$GAME/apps/homedir/boot.ini" | cut -d' ' -f1)" "$WORK/out.log"; }
+# The program writes Windows line ends.
+digest_printed() { tr -d '\r' <"$WORK/out.log" | grep -qx "$(sha256sum "$GAME/apps/homedir/boot.ini" | cut -d' ' -f1)"; }
+# boot: clicks STORY until the boot check has run (a click in wine's first frames can be missed).
+boot() {
+  local n
+  for n in 1 2 3 4 5; do
+    start_story
+    waitfor 10 digest_printed && return 0
+  done
+  return 1
+}
+cleared() { [ "$(textrows "$(shot 03-cleared)" 255,255,255)" -le 1 ]; }
 rows_at_least() { [ "$(textrows "$(shot "$1")" "$2")" -ge "$3" ]; }
 saved_colour() { grep -q "<color r=\"$1\" g=\"$2\" b=\"$3\"" "$GAME/save.xml" 2>/dev/null; }
 
 launch
 echo "windows smoke: the window opened"
 shot 01-title >/dev/null
-start_story
-waitfor 60 rows_at_least 02-boot 255,255,255 8 || fail "no boot text after the click on STORY"
-waitfor 10 digest_printed || fail "STORY did not print the shipped boot digest: $(head -c 200 "$WORK/out.log")"
+boot || fail "STORY did not print the shipped boot digest: $(grep -v '^INFO' "$WORK/out.log" | head -c 300)"
+waitfor 30 rows_at_least 02-boot 255,255,255 8 || fail "no boot text after STORY"
 echo "windows smoke: STORY booted with the shipped boot digest"
 
+# Under wine a loaded machine draws few frames a second and the prompt takes one character a
+# frame, so type slower than the end-to-end tests do.
+typetext() { xdotool type --delay 400 "$1"; settle 1; }
 command clear
+waitfor 20 cleared || fail "clear did not empty the console (typed characters lost?)"
 entries=$(find "$GAME/apps/homedir" -mindepth 1 -maxdepth 1 | wc -l)
 command ls
 waitfor 20 rows_at_least 03-ls 255,255,255 $((entries + 1)) || fail "ls did not list the $entries files of the home folder"
@@ -94,7 +108,7 @@ saved_colour 230 41 55 || fail "save.xml after exit has no red text colour: $(ca
 echo "windows smoke: color 1 then exit wrote save.xml"
 
 launch
-start_story
+boot || fail "the second start did not boot"
 waitfor 60 rows_at_least 04-restart 230,41,55 8 || fail "the second start did not read the red text colour back"
 echo "windows smoke: the second start read save.xml back (red text)"
 command "color 2"
