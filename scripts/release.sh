@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# ./release: builds dist/kelvora-windows-x64.zip and dist/kelvora-web/ (and the Debian package when
-# the repository has a packaging script) from the same sources, then runs each one's smoke test.
+# ./release: builds dist/kelvora-windows-x64.zip, dist/kelvora-web/ and the Debian package from the
+# same sources, then runs the Windows and web smoke tests (./test checks the package).
 # Exits non-zero when a build or a smoke test fails.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -45,10 +45,11 @@ prepare_files() {
 
 build_windows() {
   local out="$root/build/windows" stage="$root/build/release/kelvora"
-  convert build/icon/kelvora.png -define icon:auto-resize=256,64,48,32,16 build/icon/kelvora.ico
+  # The Linux build draws the icon in the usual sizes; Windows takes them as one .ico.
+  convert build/icons/kelvora-{16,24,32,48,64,256}.png build/icons/kelvora.ico
   cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DKELVORA_DEPS_PREFIX="$root/.deps/mingw" \
-    -DKELVORA_WINDOWS_ICON="$root/build/icon/kelvora.ico" >/dev/null
+    -DKELVORA_WINDOWS_ICON="$root/build/icons/kelvora.ico" >/dev/null
   cmake --build "$out" --target kelvora -j"$jobs"
   x86_64-w64-mingw32-strip "$out/kelvora.exe"
   rm -rf "$stage" "$dist/kelvora-windows-x64.zip"
@@ -78,18 +79,6 @@ build_web() {
   cp packaging/web/index.html "$dist/kelvora-web/"
 }
 
-# The Debian package, when the repository has its packaging script.
-build_debian() {
-  local script
-  for script in scripts/package.sh package; do
-    if [ -f "$script" ]; then
-      timed "Debian package" bash "$script"
-      return 0
-    fi
-  done
-  echo "release: no Debian packaging script in this checkout, skipped"
-}
-
 smoke_windows() { bash packaging/windows/smoke.sh "$dist/kelvora-windows-x64.zip" "$dist/screenshots/windows"; }
 
 smoke_web() {
@@ -100,11 +89,10 @@ smoke_web() {
 
 timed "set-up (toolchains, cross-built libraries)" bash scripts/setup.sh --release
 timed "Linux build and generated assets" bash scripts/build.sh
-cmake --build build --target kelvora_icon >/dev/null
 prepare_files
 timed "Windows build" build_windows
 timed "web build" build_web
-build_debian
+timed "Debian package" bash scripts/package.sh
 
 status=0
 timed "Windows smoke test" smoke_windows || status=1

@@ -2,7 +2,6 @@
 // folder, save.xml and proxies file survive a reload. The page's files are preloaded under /ship
 // and staged into the game folder the way the desktop build stages build/game/.
 #include <emscripten.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -91,7 +90,9 @@ EM_JS(void, kelvora_mount, (), {
 // Called from JavaScript once IndexedDB has filled the game folder.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
   stage();
-  if (::chdir(game.c_str()) != 0) {
+  std::error_code ec;
+  fs::current_path(game, ec);
+  if (ec) {
     std::fputs("kelvora: no game folder\n", stderr);
     return;
   }

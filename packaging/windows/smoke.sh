@@ -38,7 +38,12 @@ start_xvfb
 wineboot --init >/dev/null 2>&1 || fail "wineboot could not make a wine prefix"
 wineserver -w
 
-# launch: starts the game in its folder under wine and waits for its window.
+# Under wine the game's frame clock cannot be read from outside (wine's own calls to its server
+# are write calls too), so every step below waits for what the screen or the disk shows: a key
+# or the mouse button is held until its effect is on screen and only then released, and typed
+# text must be on screen before the Return that ends it goes down.
+
+# launch: starts the game in its folder under wine and waits for the title on screen.
 launch() {
   : >"$WORK/out.log"
   : >"$WORK/err.log"
@@ -53,7 +58,7 @@ launch() {
   done
   [ -n "$WID" ] || fail "no Kelvora window within a minute"
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  settle 1
+  waitfor 60 title_shown || fail "the title did not show"
 }
 
 # waitfor SECONDS CHECK...: repeats CHECK until it succeeds.
@@ -67,41 +72,68 @@ waitfor() {
   return 1
 }
 
+# ink FILE COLOR: how many pixels of one colour ("r,g,b") a screenshot holds.
+ink() {
+  convert "$1" -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" -colorspace Gray \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+title_shown() { [ "$(ink "$(shot 01-title)" 255,255,255)" -ge 2000 ]; }
 # The program writes Windows line ends.
 digest_printed() { tr -d '\r' <"$WORK/out.log" | grep -qx "$(sha256sum "$GAME/apps/homedir/boot.ini" | cut -d' ' -f1)"; }
-# boot: clicks STORY until the boot check has run (a click in wine's first frames can be missed).
-boot() {
-  local n
-  for n in 1 2 3 4 5; do
-    start_story
-    waitfor 10 digest_printed && return 0
-  done
-  return 1
-}
-cleared() { [ "$(textrows "$(shot 03-cleared)" 255,255,255)" -le 1 ]; }
+cleared() { [ "$(textrows "$(shot 03-cleared)" "$TEXT")" -le 1 ]; }
 rows_at_least() { [ "$(textrows "$(shot "$1")" "$2")" -ge "$3" ]; }
+more_ink() { [ "$(ink "$(shot typing)" "$TEXT")" -gt "$1" ]; }
+gone() { ! kill -0 "$GAMEPID" 2>/dev/null; }
 saved_colour() { grep -q "<color r=\"$1\" g=\"$2\" b=\"$3\"" "$GAME/save.xml" 2>/dev/null; }
 
+# boot: holds the button down on STORY until the boot check has run.
+boot() {
+  xdotool mousemove --window "$WID" 400 270
+  xdotool mousedown 1
+  waitfor 60 digest_printed
+  local ok=$?
+  xdotool mouseup 1
+  return $ok
+}
+
+# typeline TEXT: types TEXT and waits until it shows at the prompt.
+typeline() {
+  local before
+  before=$(ink "$(shot typing)" "$TEXT")
+  xdotool type --delay 30 -- "$1"
+  waitfor 30 more_ink "$before" || fail "typed '$1' did not show at the prompt"
+}
+
+# enter SECONDS CHECK...: holds Return until CHECK succeeds, then lets it go.
+enter() {
+  local seconds=$1 ok=0
+  shift
+  xdotool keydown Return
+  waitfor "$seconds" "$@" || ok=1
+  xdotool keyup Return
+  return $ok
+}
+
+TEXT=255,255,255
 launch
 echo "windows smoke: the window opened"
-shot 01-title >/dev/null
 boot || fail "STORY did not print the shipped boot digest: $(grep -v '^INFO' "$WORK/out.log" | head -c 300)"
-waitfor 30 rows_at_least 02-boot 255,255,255 8 || fail "no boot text after STORY"
+waitfor 30 rows_at_least 02-boot "$TEXT" 8 || fail "no boot text after STORY"
 echo "windows smoke: STORY booted with the shipped boot digest"
 
-# Under wine a loaded machine draws few frames a second and the prompt takes one character a
-# frame, so type slower than the end-to-end tests do.
-typetext() { xdotool type --delay 400 "$1"; settle 1; }
-command clear
-waitfor 20 cleared || fail "clear did not empty the console (typed characters lost?)"
+typeline clear
+enter 30 cleared || fail "clear did not empty the console"
 entries=$(find "$GAME/apps/homedir" -mindepth 1 -maxdepth 1 | wc -l)
-command ls
-waitfor 20 rows_at_least 03-ls 255,255,255 $((entries + 1)) || fail "ls did not list the $entries files of the home folder"
+typeline ls
+enter 30 rows_at_least 03-ls "$TEXT" $((entries + 1)) || fail "ls did not list the $entries files of the home folder"
 echo "windows smoke: ls listed the home folder ($entries files, screenshot 03-ls.png)"
 
-command "color 1"
-command exit
-[ "$(wait_exit 30)" = 0 ] || fail "exit did not end the game with status 0"
+typeline "color 1"
+enter 30 saved_colour 230 41 55 || fail "color 1 did not save the red text colour: $(cat "$GAME/save.xml" 2>/dev/null)"
+TEXT=230,41,55
+typeline exit
+enter 60 gone || fail "exit did not end the game"
+[ "$(wait_exit 10)" = 0 ] || fail "exit did not end the game with status 0"
 saved_colour 230 41 55 || fail "save.xml after exit has no red text colour: $(cat "$GAME/save.xml" 2>/dev/null)"
 # color saves once and exit saves again over it.
 ! grep -q "err saving" "$WORK/err.log" || fail "the game reported 'err saving' in the first session"
@@ -109,13 +141,16 @@ echo "windows smoke: color 1 then exit wrote save.xml"
 
 launch
 boot || fail "the second start did not boot"
-waitfor 60 rows_at_least 04-restart 230,41,55 8 || fail "the second start did not read the red text colour back"
+waitfor 60 rows_at_least 04-restart "$TEXT" 8 || fail "the second start did not read the red text colour back"
 echo "windows smoke: the second start read save.xml back (red text)"
-command "color 2"
-command exit
-[ "$(wait_exit 30)" = 0 ] || fail "the second exit did not end the game with status 0"
-saved_colour 0 228 48 || fail "the second save did not replace the first: $(cat "$GAME/save.xml")"
+typeline "color 2"
+enter 30 saved_colour 0 228 48 || fail "the second save did not replace the first: $(cat "$GAME/save.xml")"
+TEXT=0,228,48
+typeline exit
+enter 60 gone || fail "the second exit did not end the game"
+[ "$(wait_exit 10)" = 0 ] || fail "the second exit did not end the game with status 0"
+saved_colour 0 228 48 || fail "exit did not keep the green text colour: $(cat "$GAME/save.xml")"
 ! grep -q "err saving" "$WORK/err.log" || fail "the game reported 'err saving' in the second session"
-[ -z "$(find "$GAME" -maxdepth 1 -name 'save.xml?*')" ] || fail "a temporary save file was left behind"
+[ -z "$(find "$GAME" -maxdepth 1 -name '.save.xml*')" ] || fail "a temporary save file was left behind"
 echo "windows smoke: the second save replaced the first"
 echo "windows smoke: PASS (screenshots in $SHOTS)"

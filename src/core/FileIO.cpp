@@ -147,6 +147,14 @@ bool writefile(const std::string& path, const std::function<bool(std::FILE*)>& f
   return true;
 }
 
+bool removefile(const std::string& path) {
+  std::error_code ec;
+  if (!fs::remove(fs::path(path), ec)) return false;
+  Platform::syncfolder(folderof(fs::path(path)).string());
+  Platform::persist();
+  return true;
+}
+
 bool writefile(const std::string& path, const std::string& contents) {
   return writefile(path, [&contents](std::FILE* file) {
     return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();

@@ -37,4 +37,8 @@ bool readlines(const std::string& path, std::vector<std::string>& lines);
 bool writefile(const std::string& path, const std::function<bool(std::FILE*)>& fill);
 bool writefile(const std::string& path, const std::string& contents);
 
+// Removes the file or link at path (never what a link leads to) and makes the removal last
+// where the platform keeps its files elsewhere (the web build). False when nothing was removed.
+bool removefile(const std::string& path);
+
 }  // namespace FileIO

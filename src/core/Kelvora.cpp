@@ -91,9 +91,9 @@ void startup() {
 
 void wipesave() {
   std::error_code ignored;
-  std::filesystem::remove(savefilename, ignored);
+  FileIO::removefile(savefilename);
   // Removed first, so a link in its place is replaced rather than written through.
-  std::filesystem::remove("./apps/homedir/proxies.host", ignored);
+  FileIO::removefile("./apps/homedir/proxies.host");
   std::filesystem::create_directories("./apps/homedir", ignored);
   const bool written = FileIO::writefile(
       "./apps/homedir/proxies.host",

@@ -79,7 +79,7 @@ bool del(const std::string& line) {
     // The name itself is what goes: a link is removed as a link, even one that leads nowhere or
     // round in a loop.
     if (!fs::exists(fs::symlink_status(*path))) return false;
-    return fs::remove(*path);
+    return FileIO::removefile(path->string());
   } catch (const std::exception& e) {
     std::cout << e.what() << std::flush;
     return false;
