@@ -25,9 +25,14 @@ elseif(EMSCRIPTEN)
   set_target_properties(kelvora PROPERTIES SUFFIX ".js")
   target_link_options(kelvora PRIVATE
     -sUSE_GLFW=3 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    # raylib's RGFW web back end hands control to the browser inside every event poll
+    # (emscripten_sleep(0)), which only an Asyncify build can do.
+    -sASYNCIFY
     -sEXPORTED_RUNTIME_METHODS=ccall
-    # raylib's RGFW key handlers, written in JavaScript, call these.
-    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$stringToNewUTF8"
+    # raylib's RGFW key handlers, written in JavaScript, call these. The JavaScript helper's name
+    # starts with a $, which make and the shell would eat, so it comes from a file.
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/packaging/web/library-functions.json"
     # The shipped files are preloaded beside the game folder, which lives in IndexedDB.
     "SHELL:--preload-file ${KELVORA_WEB_FILES}/apps@/ship/apps"
     "SHELL:--preload-file ${KELVORA_WEB_FILES}/assets@/ship/assets")

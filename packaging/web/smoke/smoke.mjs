@@ -80,26 +80,35 @@ async function waitfor(name, what, check, seconds = 60) {
   }
 }
 
-// raylib reads key and button state once a frame, so each is held for a few frames.
-async function press(key) {
+// How many pixels of exactly this colour the canvas shows.
+function ink(png, color) {
+  let count = 0;
+  for (let i = 0; i < png.data.length; i += 4) if (same(png, i, color)) count++;
+  return count;
+}
+
+// raylib reads key and button state once a frame, and the page's frames cannot be counted from
+// here, so nothing is held for a fixed time: typed text must show before the Return that ends
+// it goes down, and a key or the mouse button is held until its effect is on the canvas.
+async function typed(text, color) {
+  const before = ink(await screenshot('typing'), color);
+  await page.keyboard.type(text, { delay: 30 });
+  await waitfor('typing', `"${text}" at the prompt`, (png) => ink(png, color) > before, 30);
+}
+
+async function hold(key, name, what, check, seconds = 60) {
   await page.keyboard.down(key);
-  await pause(100);
-  await page.keyboard.up(key);
-  await pause(100);
+  try {
+    return await waitfor(name, what, check, seconds);
+  } finally {
+    await page.keyboard.up(key);
+  }
 }
 
-async function line(text) {
-  await page.keyboard.type(text, { delay: 120 });
-  await press('Enter');
-}
-
-async function click(x, y) {
-  const box = await (await page.$('#canvas')).boundingBox();
-  await page.mouse.move(box.x + x, box.y + y);
-  await pause(100);
-  await page.mouse.down();
-  await pause(100);
-  await page.mouse.up();
+// line TEXT NAME WHAT CHECK: types a shell line and holds Return until CHECK sees its effect.
+async function line(text, name, what, check, color = WHITE) {
+  await typed(text, color);
+  return hold('Enter', name, what, check);
 }
 
 async function title(name) {
@@ -107,13 +116,17 @@ async function title(name) {
   await waitfor(name, 'the title screen', (png) => rows(png, WHITE, 2, 7) >= 2);
 }
 
+// story: holds the mouse button down on STORY until the boot check has printed its digest.
 async function story(logs) {
-  await click(400, 270);
+  const box = await (await page.$('#canvas')).boundingBox();
+  await page.mouse.move(box.x + 400, box.y + 270);
+  await page.mouse.down();
   const end = Date.now() + 60000;
   while (!logs.some((l) => /^[0-9a-f]{64}$/.test(l.trim()))) {
     if (Date.now() > end) throw new Error('no boot digest printed after the click on STORY');
     await pause(200);
   }
+  await page.mouse.up();
   const printed = logs.find((l) => /^[0-9a-f]{64}$/.test(l.trim())).trim();
   if (printed !== digest) throw new Error(`boot digest ${printed}, expected ${digest}`);
   return printed;
@@ -149,22 +162,19 @@ async function main() {
     await waitfor('02-boot', 'the boot text', (png) => rows(png, WHITE) >= 8);
     seen.push(`STORY booted, digest ${digest.slice(0, 12)}... as shipped`);
 
-    await line('clear');
-    await waitfor('03-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
-    await line('ls');
-    const ls = await waitfor('04-ls', 'the home folder listing', (png) => rows(png, WHITE) >= 1 + homeentries);
+    await line('clear', '03-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+    const ls = await line('ls', '04-ls', 'the home folder listing', (png) => rows(png, WHITE) >= 1 + homeentries);
     seen.push(`ls listed the home folder (${rows(ls, WHITE) - 1} rows under the echo, ${homeentries} shipped files)`);
 
-    await line('clear');
-    await waitfor('05-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
-    await line('browser greywire.net');
-    const pageshot = await waitfor('06-greywire', 'the greywire.net page', (png) => rows(png, WHITE) >= 15);
+    await line('clear', '05-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+    const pageshot = await line('browser greywire.net', '06-greywire', 'the greywire.net page',
+      (png) => rows(png, WHITE) >= 15);
     seen.push(`browser greywire.net showed the page (${rows(pageshot, WHITE)} rows)`);
-    await press('Escape');
+    await hold('Escape', '06-closed', 'the console again', (png) => rows(png, WHITE) <= 3);
 
-    await line('color 1');
-    await waitfor('07-red', 'red text after color 1', (png) => rows(png, RED) >= 2 && rows(png, WHITE) === 0);
-    await line('exit');
+    await line('color 1', '07-red', 'red text after color 1', (png) => rows(png, RED) >= 1 && rows(png, WHITE) === 0);
+    await typed('exit', RED);
+    await page.keyboard.down('Enter');
     // exit saves and stops the loop; the save must reach IndexedDB before the page goes away.
     const stored = async () => page.evaluate(() => new Promise((resolve) => {
       const open = indexedDB.open('/game');
@@ -186,6 +196,7 @@ async function main() {
       if (Date.now() > end) throw new Error(`save.xml in IndexedDB has no red text colour: ${saved || '(none)'}`);
       await pause(200);
     }
+    await page.keyboard.up('Enter');
     seen.push('exit saved save.xml into IndexedDB with the red text colour');
 
     logs = [];
