@@ -49,27 +49,8 @@ launch() {
   : >"$WORK/err.log"
   (cd "$GAME" && exec wine kelvora.exe >>"$WORK/out.log" 2>>"$WORK/err.log") &
   GAMEPID=$!
-  WID=""
-  for _ in $(seq 600); do
-    WID=$(xdotool search --name '^Kelvora$' 2>/dev/null | head -n1 || true)
-    [ -n "$WID" ] && break
-    kill -0 "$GAMEPID" 2>/dev/null || fail "the game exited before its window opened"
-    sleep 0.1
-  done
-  [ -n "$WID" ] || fail "no Kelvora window within a minute"
-  xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  waitfor 60 title_shown || fail "the title did not show"
-}
-
-# waitfor SECONDS CHECK...: repeats CHECK until it succeeds.
-waitfor() {
-  local seconds=$1 t
-  shift
-  for ((t = 0; t < seconds * 5; t++)); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
+  find_window
+  until_true 60 title_shown || fail "the title did not show"
 }
 
 # ink FILE COLOR: how many pixels of one colour ("r,g,b") a screenshot holds.
@@ -84,13 +65,18 @@ cleared() { [ "$(textrows "$(shot 03-cleared)" "$TEXT")" -le 1 ]; }
 rows_at_least() { [ "$(textrows "$(shot "$1")" "$2")" -ge "$3" ]; }
 more_ink() { [ "$(ink "$(shot typing)" "$TEXT")" -gt "$1" ]; }
 gone() { ! kill -0 "$GAMEPID" 2>/dev/null; }
-saved_colour() { grep -q "<color r=\"$1\" g=\"$2\" b=\"$3\"" "$GAME/save.xml" 2>/dev/null; }
+# saved_colour R,G,B: save.xml holds that text colour.
+saved_colour() {
+  local r g b
+  IFS=, read -r r g b <<<"$1"
+  grep -q "<color r=\"$r\" g=\"$g\" b=\"$b\"" "$GAME/save.xml" 2>/dev/null
+}
 
 # boot: holds the button down on STORY until the boot check has run.
 boot() {
   xdotool mousemove --window "$WID" 400 270
   xdotool mousedown 1
-  waitfor 60 digest_printed
+  until_true 60 digest_printed
   local ok=$?
   xdotool mouseup 1
   return $ok
@@ -101,7 +87,7 @@ typeline() {
   local before
   before=$(ink "$(shot typing)" "$TEXT")
   xdotool type --delay 30 -- "$1"
-  waitfor 30 more_ink "$before" || fail "typed '$1' did not show at the prompt"
+  until_true 30 more_ink "$before" || fail "typed '$1' did not show at the prompt"
 }
 
 # enter SECONDS CHECK...: holds Return until CHECK succeeds, then lets it go.
@@ -109,7 +95,7 @@ enter() {
   local seconds=$1 ok=0
   shift
   xdotool keydown Return
-  waitfor "$seconds" "$@" || ok=1
+  until_true "$seconds" "$@" || ok=1
   xdotool keyup Return
   return $ok
 }
@@ -118,7 +104,7 @@ TEXT=255,255,255
 launch
 echo "windows smoke: the window opened"
 boot || fail "STORY did not print the shipped boot digest: $(grep -v '^INFO' "$WORK/out.log" | head -c 300)"
-waitfor 30 rows_at_least 02-boot "$TEXT" 8 || fail "no boot text after STORY"
+until_true 30 rows_at_least 02-boot "$TEXT" 8 || fail "no boot text after STORY"
 echo "windows smoke: STORY booted with the shipped boot digest"
 
 typeline clear
@@ -128,29 +114,27 @@ typeline ls
 enter 30 rows_at_least 03-ls "$TEXT" $((entries + 1)) || fail "ls did not list the $entries files of the home folder"
 echo "windows smoke: ls listed the home folder ($entries files, screenshot 03-ls.png)"
 
-typeline "color 1"
-enter 30 saved_colour 230 41 55 || fail "color 1 did not save the red text colour: $(cat "$GAME/save.xml" 2>/dev/null)"
-TEXT=230,41,55
-typeline exit
-enter 60 gone || fail "exit did not end the game"
-[ "$(wait_exit 10)" = 0 ] || fail "exit did not end the game with status 0"
-saved_colour 230 41 55 || fail "save.xml after exit has no red text colour: $(cat "$GAME/save.xml" 2>/dev/null)"
-# color saves once and exit saves again over it.
-! grep -q "err saving" "$WORK/err.log" || fail "the game reported 'err saving' in the first session"
+# save_and_exit N R,G,B: `color N` saves that text colour, and `exit` saves it again and ends
+# the game with status 0, with no "err saving" and no temporary file left behind.
+save_and_exit() {
+  typeline "color $1"
+  enter 30 saved_colour "$2" || fail "color $1 did not save the text colour $2: $(cat "$GAME/save.xml" 2>/dev/null)"
+  TEXT=$2
+  typeline exit
+  enter 60 gone || fail "exit did not end the game"
+  [ "$(wait_exit 10)" = 0 ] || fail "exit did not end the game with status 0"
+  saved_colour "$2" || fail "save.xml after exit has not the text colour $2: $(cat "$GAME/save.xml" 2>/dev/null)"
+  ! grep -q "err saving" "$WORK/err.log" || fail "the game reported 'err saving'"
+  [ -z "$(find "$GAME" -maxdepth 1 -name '.save.xml*')" ] || fail "a temporary save file was left behind"
+}
+
+save_and_exit 1 230,41,55
 echo "windows smoke: color 1 then exit wrote save.xml"
 
 launch
 boot || fail "the second start did not boot"
-waitfor 60 rows_at_least 04-restart "$TEXT" 8 || fail "the second start did not read the red text colour back"
+until_true 60 rows_at_least 04-restart "$TEXT" 8 || fail "the second start did not read the red text colour back"
 echo "windows smoke: the second start read save.xml back (red text)"
-typeline "color 2"
-enter 30 saved_colour 0 228 48 || fail "the second save did not replace the first: $(cat "$GAME/save.xml")"
-TEXT=0,228,48
-typeline exit
-enter 60 gone || fail "the second exit did not end the game"
-[ "$(wait_exit 10)" = 0 ] || fail "the second exit did not end the game with status 0"
-saved_colour 0 228 48 || fail "exit did not keep the green text colour: $(cat "$GAME/save.xml")"
-! grep -q "err saving" "$WORK/err.log" || fail "the game reported 'err saving' in the second session"
-[ -z "$(find "$GAME" -maxdepth 1 -name '.save.xml*')" ] || fail "a temporary save file was left behind"
+save_and_exit 2 0,228,48
 echo "windows smoke: the second save replaced the first"
 echo "windows smoke: PASS (screenshots in $SHOTS)"

@@ -2,8 +2,9 @@
 #include <cstdio>
 #include <string>
 
-// The few operating-system calls the game needs. One implementation per platform, chosen by the
-// build: PlatformPosix.cpp (Linux), PlatformWindows.cpp (mingw-w64), PlatformWeb.cpp (emscripten).
+// The few operating-system calls the game needs, chosen by the build: PlatformPosix.cpp (Linux),
+// PlatformWindows.cpp (mingw-w64), and for emscripten PlatformPosix.cpp with PlatformWeb.cpp's
+// persist.
 namespace Platform {
 // Opens path for binary reading only when it is a regular file (symbolic links followed), without
 // ever blocking on a pipe or a device. Returns nullptr for anything else, missing files included.

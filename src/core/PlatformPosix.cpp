@@ -44,6 +44,9 @@ void syncfolder(const std::string& folder) {
   ::close(fd);
 }
 
+// The web build keeps its files in IndexedDB as well; its persist is in PlatformWeb.cpp.
+#ifndef __EMSCRIPTEN__
 void persist() {}
+#endif
 
 }  // namespace Platform

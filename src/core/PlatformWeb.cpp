@@ -1,10 +1,6 @@
+// The web build's one addition to the POSIX unit: what the game writes is copied to IndexedDB,
+// so it survives a reload.
 #include <emscripten.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <string>
 
 #include "core/Platform.h"
 
@@ -32,31 +28,6 @@ EM_JS(void, kelvora_persist, (), {
 });
 
 namespace Platform {
-
-std::FILE* openregular(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) ::close(fd);
-  return file;
-}
-
-bool syncfile(std::FILE* file) {
-  if (std::fflush(file) != 0 || std::ferror(file) != 0) return false;
-  return ::fsync(::fileno(file)) == 0;
-}
-
-bool replacefile(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-// The browser's file system keeps no separate folder records to sync.
-void syncfolder(const std::string&) {}
 
 void persist() { kelvora_persist(); }
 

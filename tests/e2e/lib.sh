@@ -88,7 +88,8 @@ launch_with() {
   wait_window
 }
 
-wait_window() {
+# find_window: waits for the game's window (failing if the game ends first) and focuses it.
+find_window() {
   WID=""
   for _ in $(seq 600); do
     WID=$(xdotool search --name '^Kelvora$' 2>/dev/null | head -n1 || true)
@@ -102,6 +103,11 @@ wait_window() {
   done
   [ -n "$WID" ] || fail "no Kelvora window"
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
+}
+
+# wait_window: waits for the game's window and for its main loop to draw frames.
+wait_window() {
+  find_window
   wait_for 120 drawing
 }
 
@@ -222,15 +228,19 @@ shot_until() {
   echo "$out"
 }
 
-# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; fails the test after SECONDS.
-wait_for() {
-  local limit=$1 t
+# until_true SECONDS COMMAND...: runs COMMAND until it succeeds; false once SECONDS have gone.
+until_true() {
+  local end=$((SECONDS + $1))
   shift
-  for ((t = 0; t < limit * 10; t++)); do
-    "$@" && return 0
+  until "$@"; do
+    ((SECONDS < end)) || return 1
     sleep 0.1
   done
-  fail "waited ${limit}s for: $*"
+}
+
+# wait_for SECONDS COMMAND...: as until_true, but fails the test after SECONDS.
+wait_for() {
+  until_true "$@" || fail "waited ${1}s for: ${*:2}"
 }
 
 # pixel FILE X Y: "r,g,b" of one pixel.

@@ -7,18 +7,6 @@ e2e_init hostile_files
 
 HOMEDIR="$GAME/apps/homedir"
 
-# until SECONDS CMD...: runs CMD every tenth of a second until it succeeds; false at the limit.
-until_true() {
-  local limit=$(($1 * 10)) t
-  shift
-  for ((t = 0; t < limit; t++)); do
-    "$@" && return 0
-    kill -0 "$GAMEPID" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 # inkrows: console rows holding text in a fresh screenshot (the cursor's underline left out).
 inkrows() {
   local f

@@ -47,15 +47,6 @@ play() {
     "$root/usr/games/kelvora"
 }
 folder="$player/.local/share/kelvora"
-# until_true SECONDS COMMAND...: waits for what the screen or a file shows, trying again and again.
-until_true() {
-  local limit=$(($(date +%s) + $1))
-  shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$limit" ] || return 1
-    sleep 0.2
-  done
-}
 # The title is up once hovering STORY lights it (the pointer is nudged, as raylib only hears moves).
 story_lit() {
   mouse 401 271
