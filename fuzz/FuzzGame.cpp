@@ -46,7 +46,10 @@ Snapshot snapshot(const Folder& f) {
       it.disable_recursion_pending();
       continue;
     }
-    if (p == savefile) continue;
+    // The save, the copy of an unreadable one and the lock are the game's own files there.
+    if (p == savefile || p == f.game / (savefilename + ".broken") || p == f.game / "kelvora.lock") {
+      continue;
+    }
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0) fault("cannot examine " + p.string());
     std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_ino);

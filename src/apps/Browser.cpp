@@ -47,6 +47,10 @@ const Site sites[] = {
     {"kelvora.onion", "zopkefnartcubyleg", 0, 4, Rule::Ending},
 };
 
+// The page's progress could not be saved; the player hears of it when the page closes, as the
+// page has the screen until then.
+bool unsaved = false;
+
 const char* const cheatingmessage = "key accepted. path not walked. we do not open for cheaters.\n";
 
 const Site* findsite(const std::string& folded) {
@@ -86,7 +90,7 @@ bool openpage(const std::string& typed, int progress) {
   // Progress goes to the disk as soon as it moves, so closing the window never loses it.
   const bool moved = webprogress != progress;
   webprogress = progress;
-  if (moved) SaveSystem::Save();
+  if (moved && !SaveSystem::Save()) unsaved = true;
   apprunning = ownerbrowser;
   browserbuff = std::move(lines);
   filename = typed;
@@ -153,6 +157,8 @@ void handleinput() {
       apprunning = ownershell;
       reset();
       currentline++;
+      if (unsaved) Utils::PrintScreen({"could not save the game\n"});
+      unsaved = false;
       return;
     }
   }
@@ -175,9 +181,14 @@ bool containsproxy(const std::string& code) {
     std::cout << "Failed to open proxies.host" << std::endl;
     return false;
   }
+  if (FileIO::toolarge(in.get())) {
+    PrintScreen({"proxies.host: ", FileIO::toolargeline});
+    return false;
+  }
   const std::string wanted = tolowercasestring(code);
+  FileIO::LineReader reader(in.get());
   std::string line;
-  while (FileIO::readline(in.get(), line)) {
+  while (reader.next(line)) {
     if (tolowercasestring(line) == wanted) return true;
   }
   return false;

@@ -28,17 +28,23 @@ bool currentplayable() {
   return currentsongplaying >= 0 && playable(static_cast<std::size_t>(currentsongplaying));
 }
 
-// A random playable song other than the current one; the current one when it is the only
-// playable song; -1 when nothing can play. Draws at most once, so it can never spin.
-int drawsong() {
-  std::vector<int> others;
+bool anyplayable() {
   for (std::size_t n = 0; n < musiclist.size(); ++n) {
-    if (static_cast<int>(n) != currentsongplaying && playable(n))
-      others.push_back(static_cast<int>(n));
+    if (playable(n)) return true;
   }
-  if (others.empty()) return currentplayable() ? currentsongplaying : -1;
-  if (others.size() == 1) return others.front();
-  return others[static_cast<std::size_t>(GetRandomValue(0, static_cast<int>(others.size()) - 1))];
+  return false;
+}
+
+// A random song other than the current one, drawn again while it is the current one; a song
+// that cannot play is drawn like the others and passed over on the next frame. The current one
+// when it is the only song; -1 when nothing in the list can play.
+int drawsong() {
+  if (!anyplayable()) return -1;
+  const int count = static_cast<int>(musiclist.size());
+  if (count == 1) return 0;
+  int drawn = currentsongplaying;
+  while (drawn == currentsongplaying) drawn = GetRandomValue(0, count - 1);
+  return drawn;
 }
 
 // Stops and releases every stream of the list; the list is emptied.
@@ -95,17 +101,16 @@ bool refresh() {
 }  // namespace
 
 bool command(const std::string& line) {
-  try {
-    // A missing word raises the vector's out-of-range error, which the player sees.
-    const std::string word = Utils::tolowercasestring(Utils::split(line, " ").at(1));
-    if (word == "play") return play();
-    if (word == "stop") return stop();
-    if (word == "refresh") return refresh();
+  const std::vector<std::string> words = Utils::split(line, " ");
+  if (words.size() < 2) {
+    Utils::PrintScreen({"specify play, stop or refresh\n"});
     return true;
-  } catch (const std::exception& e) {
-    Utils::PrintScreen({std::string("exception ") + e.what() + "\n"});
-    return false;
   }
+  const std::string word = Utils::tolowercasestring(words[1]);
+  if (word == "play") return play();
+  if (word == "stop") return stop();
+  if (word == "refresh") return refresh();
+  return true;
 }
 
 void RefreshList() {

@@ -19,10 +19,20 @@ namespace simpleedit {
 
 namespace {
 
+// The last Escape could not save; the next one in a row leaves without saving.
+bool leaveunsaved = false;
+
+// Any change to the text after a failed save means the next Escape tries to save again.
+void editing() {
+  leaveunsaved = false;
+  notice.clear();
+}
+
 void typechars() {
   for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) {
     // Only plain printable text up to '}' goes into a file; '~', tabs and the rest are dropped.
     if (c >= 32 && c <= 125) linebuffer.push_back(static_cast<char>(c));
+    editing();
   }
 }
 
@@ -42,11 +52,12 @@ void enter() {
   currentline++;
 }
 
-void saveandclose() {
-  const bool saved = stf(filename);
+void backtoshell(const std::string& message) {
   apprunning = ownershell;
+  leaveunsaved = false;
+  notice.clear();
   reset();
-  Utils::PrintScreen({(saved ? "saved " : "couldnt save ") + filename + "\n"});
+  Utils::PrintScreen({message});
   currentline++;
 }
 
@@ -64,12 +75,26 @@ bool open(const fs::path& path) {
   // with an empty text.
   std::error_code ec;
   const bool exists = fs::exists(fs::symlink_status(path, ec));
-  std::vector<std::string> lines;
-  if (exists && !FileIO::readlines(path.string(), lines)) return false;
+  ConsoleRows lines;
+  if (exists) {
+    const FileIO::File in = FileIO::openread(path.string());
+    if (!in) return false;
+    if (FileIO::toolarge(in.get())) {
+      Utils::PrintScreen({FileIO::toolargeline});
+      return true;
+    }
+    // Line by line into the rows the editor shows: the file is held once, never whole as well.
+    FileIO::LineReader reader(in.get());
+    std::string line;
+    while (reader.next(line)) lines.push_back(line);
+    if (std::ferror(in.get()) != 0) return false;
+  }
 
   // The renderer draws editorbuff where it stands, so it is not copied into the console.
   reset();
   apprunning = ownereditor;
+  leaveunsaved = false;
+  notice.clear();
   editorbuff = std::move(lines);
   currentline = 0;
   filename = path.string();
@@ -80,15 +105,31 @@ void handleinput() {
   typechars();
   for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
     if (key == KEY_BACKSPACE) {
+      editing();
       backspace();
     } else if (key == KEY_ENTER) {
+      editing();
       enter();
     } else if (key == KEY_ESCAPE) {
-      saveandclose();
-      return;
+      if (close()) return;
     }
   }
   scroll();
+}
+
+bool close() {
+  if (stf(filename)) {
+    backtoshell("saved " + filename + "\n");
+    return true;
+  }
+  if (leaveunsaved) {
+    backtoshell("couldnt save " + filename + "\n");
+    return true;
+  }
+  // The text stays where it is, so nothing the player typed is lost to a full or locked disk.
+  leaveunsaved = true;
+  notice = {"couldnt save " + filename, "press escape again to leave without saving"};
+  return false;
 }
 
 bool stf(const std::string& path) {

@@ -7,9 +7,16 @@
 
 namespace Utils {
 
+namespace {
+std::uint64_t printed = 0;
+}  // namespace
+
+std::uint64_t printedbytes() { return printed; }
+
 // Taken by value: the caller's list stays as it was, whatever printing does with the console.
 void PrintScreen(std::vector<std::string> pieces) {  // NOLINT(performance-unnecessary-value-param)
   for (const std::string& piece : pieces) {
+    printed += piece.size();
     for (char c : piece) {
       if (c != '\n') {
         linebuffer.push_back(c);
@@ -23,6 +30,7 @@ void PrintScreen(std::vector<std::string> pieces) {  // NOLINT(performance-unnec
 }
 
 void printline(const std::string& line) {
+  printed += line.size() + 1;
   if (line.find('\n') != std::string::npos) {
     PrintScreen({line + "\n"});
     return;

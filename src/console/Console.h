@@ -1,5 +1,6 @@
 #pragma once
 // The console's text model: completed rows in stringbuffer, the open line in linebuffer.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ void PrintScreen(std::vector<std::string> pieces);
 // Prints one line as PrintScreen({line + "\n"}) does, without copying the text more than once:
 // for long outputs streamed line by line.
 void printline(const std::string& line);
+// Bytes printed to the console since the game started; never goes down, not even on reset.
+std::uint64_t printedbytes();
 void InjectaRectToConsoleFrameBuffer(int x, int y, int width, int height, Color color);
 void InjectaRectToOverlayFrameBuffer(int x, int y, int width, int height, Color color);
 }  // namespace Utils

@@ -282,6 +282,20 @@ const ConsoleRows& shownrows() {
   return stringbuffer;
 }
 
+// The editor's lines at the foot of the window, on a band of the background so the text under
+// them cannot garble them.
+void drawnotice() {
+  if (apprunning != ownereditor || simpleedit::notice.empty()) return;
+  const int count = static_cast<int>(simpleedit::notice.size());
+  const int top = WindowSize.height - consolerowpitch * count;
+  DrawRectangle(0, top, WindowSize.width, consolerowpitch * count, bgcolor);
+  for (int i = 0; i < count; ++i) {
+    DrawTextPro(font, simpleedit::notice[static_cast<std::size_t>(i)].c_str(),
+                Vector2{0, static_cast<float>(top + consolerowpitch * i)}, Vector2{0, 0}, 0,
+                textsize, textspacing, textcolor);
+  }
+}
+
 }  // namespace
 
 void scrollto(int line) {
@@ -319,6 +333,7 @@ void overlay() {
     DrawText(offset, 0, fontsize * 3, fontsize, GREEN);
   }
   for (const PixelRect& r : overlayframebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
+  drawnotice();
 }
 
 }  // namespace Renderer

@@ -47,6 +47,8 @@ void checksystemfile() {
 
 void bootsequence() {
   checksystemfile();
+  if (!bootnotes.empty()) Utils::PrintScreen(bootnotes);
+  bootnotes.clear();
   if (infected) return;
   MediaPlayer::RefreshList();
   runscript("./apps/homedir/AUTORUN.shell");

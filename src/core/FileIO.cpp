@@ -1,6 +1,7 @@
 #include "core/FileIO.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,8 @@
 namespace fs = std::filesystem;
 
 namespace FileIO {
+
+const char* const toolargeline = "file too large to read (over 32 MB)\n";
 
 namespace {
 
@@ -71,25 +74,45 @@ File openread(const std::string& path) { return File(Platform::openregular(path)
 
 bool isreadable(const std::string& path) { return static_cast<bool>(openread(path)); }
 
-bool readline(std::FILE* file, std::string& line) {
+bool toolarge(std::FILE* file, std::uintmax_t limit) { return Platform::filesize(file) > limit; }
+
+bool LineReader::next(std::string& line) {
   line.clear();
-  int c = std::fgetc(file);
-  if (c == EOF) return false;
-  while (c != EOF && c != '\n') {
-    line.push_back(static_cast<char>(c));
-    c = std::fgetc(file);
+  bool any = false;
+  for (;;) {
+    if (at_ == end_) {
+      if (block_.empty()) block_.resize(65536);
+      at_ = 0;
+      end_ = std::fread(block_.data(), 1, block_.size(), file_);
+      if (end_ == 0) return any;
+    }
+    any = true;
+    const char* from = block_.data() + at_;
+    const std::size_t left = end_ - at_;
+    const void* brk = std::memchr(from, '\n', left);
+    if (brk != nullptr) {
+      const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(brk) - from);
+      line.append(from, n);
+      at_ += n + 1;
+      return true;
+    }
+    line.append(from, left);
+    at_ = end_;
   }
-  return true;
 }
 
-bool readfile(const std::string& path, std::string& contents) {
+bool readfile(const std::string& path, std::string& contents, std::uintmax_t limit) {
   contents.clear();
   const File file = openread(path);
-  if (!file) return false;
+  if (!file || toolarge(file.get(), limit)) return false;
   char chunk[65536];
   std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) contents.append(chunk, got);
-  if (std::ferror(file.get()) != 0) {
+  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+    contents.append(chunk, got);
+    // The file may have grown since it was measured.
+    if (contents.size() > limit) break;
+  }
+  if (std::ferror(file.get()) != 0 || contents.size() > limit) {
     contents.clear();
     return false;
   }
@@ -98,17 +121,14 @@ bool readfile(const std::string& path, std::string& contents) {
 
 bool readlines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
-  std::string text;
-  if (!readfile(path, text)) return false;
-  std::string::size_type start = 0;
-  while (start < text.size()) {
-    const auto end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
+  const File file = openread(path);
+  if (!file || toolarge(file.get())) return false;
+  LineReader reader(file.get());
+  std::string line;
+  while (reader.next(line)) lines.push_back(line);
+  if (std::ferror(file.get()) != 0) {
+    lines.clear();
+    return false;
   }
   return true;
 }
@@ -117,13 +137,12 @@ bool writefile(const std::string& path, const std::function<bool(std::FILE*)>& f
   const fs::path target = writetarget(fs::path(path));
   const fs::path folder = folderof(target);
   const bool existing = isregularfile(target);
-  // One fixed name per target: a save cut short leaves at most one leftover, which the next save
-  // of the same file clears away first.
-  const fs::path temp = folder / ("." + target.filename().string() + ".tmp");
-  std::error_code ec;
-  fs::remove(temp, ec);
+  // A file its owner made read-only stays as it is, as it would for a plain write.
+  if (existing && !Platform::canwrite(target.string())) return false;
 
-  std::FILE* out = std::fopen(temp.string().c_str(), "wb");
+  std::string temp;
+  std::FILE* out =
+      Platform::createtemp(folder.string(), "." + target.filename().string() + ".", temp);
   if (out == nullptr) {
     // Only a folder that refuses new files earns the in-place write; a full disk does not, as
     // writing over the only copy there could cut it short.
@@ -133,11 +152,12 @@ bool writefile(const std::string& path, const std::function<bool(std::FILE*)>& f
     return true;
   }
   bool ok = finish(out, fill(out));
+  std::error_code ec;
   if (ok && existing) {
     const fs::file_status st = fs::status(target, ec);
     if (!ec) fs::permissions(temp, st.permissions(), fs::perm_options::replace, ec);
   }
-  ok = ok && Platform::replacefile(temp.string(), target.string());
+  ok = ok && Platform::replacefile(temp, target.string());
   if (!ok) {
     fs::remove(temp, ec);
     return false;
@@ -151,6 +171,13 @@ bool removefile(const std::string& path) {
   std::error_code ec;
   if (!fs::remove(fs::path(path), ec)) return false;
   Platform::syncfolder(folderof(fs::path(path)).string());
+  Platform::persist();
+  return true;
+}
+
+bool renamefile(const std::string& from, const std::string& to) {
+  if (!Platform::replacefile(from, to)) return false;
+  Platform::syncfolder(folderof(fs::path(to)).string());
   Platform::persist();
   return true;
 }

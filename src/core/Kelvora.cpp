@@ -13,6 +13,7 @@
 #include "core/Boot.h"
 #include "core/Consts.h"
 #include "core/FileIO.h"
+#include "core/Platform.h"
 #include "core/StaticVars.h"
 #include "cutscene/CutscenePlayer.h"
 #include "save/SaveManager.h"
@@ -31,6 +32,8 @@ const char* const titletext = "KELVORA\nDEMO";
 const char* const storytext = "STORY";
 const char* const multitext = "MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]";
 const char* const wipetext = "WIPE SAVE FILE";
+const char* const othergameline = "Kelvora is already running from this folder";
+const char* const lockfilename = "kelvora.lock";
 
 void setmouserect() {
   mouserect = Rectangle{static_cast<float>(GetMouseX()), static_cast<float>(GetMouseY()), 4, 4};
@@ -60,6 +63,11 @@ TitleLayout titlelayout() {
 }
 
 void startup() {
+  // Warnings and errors still reach stderr; raylib's hundreds of INFO lines at every start do not.
+  SetTraceLogLevel(LOG_WARNING);
+  Platform::catchquitsignals();
+  // One game per folder: a second one would roll the first one's progress back at its next save.
+  othergame = Platform::lockfile(lockfilename) == Platform::Lock::busy;
   SaveSystem::Load();
   InitWindow(WindowSize.width, WindowSize.height, "Kelvora");
   if (!IsWindowReady()) {
@@ -91,25 +99,40 @@ void startup() {
 
 void wipesave() {
   std::error_code ignored;
-  FileIO::removefile(savefilename);
-  // Removed first, so a link in its place is replaced rather than written through.
-  FileIO::removefile("./apps/homedir/proxies.host");
   std::filesystem::create_directories("./apps/homedir", ignored);
+  // The template replaces the old file in one step, so no moment is left without a proxies
+  // file; only then does the save go.
   const bool written = FileIO::writefile(
       "./apps/homedir/proxies.host",
       "--this is an proxies file some websites require an proxy to access\nput proxies here--\n");
-  std::fflush(nullptr);
   if (!written) {
     std::fputs("could not write ./apps/homedir/proxies.host: the wipe is incomplete\n", stderr);
+    std::fflush(nullptr);
     std::exit(1);
   }
+  FileIO::removefile(savefilename);
+  std::fflush(nullptr);
   std::exit(0);
+}
+
+// The title of a game that found another one running from its folder: it says so and offers
+// nothing to click.
+void othergametitle(const TitleLayout& l) {
+  DrawText(titletext, l.titlex, l.titley, 72, WHITE);
+  const int width = MeasureText(othergameline, 20);
+  DrawText(othergameline, WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
+  ClearBackground(BLACK);
+  EndDrawing();
 }
 
 void titleframe() {
   BeginDrawing();
   setmouserect();
   const TitleLayout l = titlelayout();
+  if (othergame) {
+    othergametitle(l);
+    return;
+  }
   DrawText(titletext, l.titlex, l.titley, 72, WHITE);
 
   if (CheckCollisionRecs(mouserect, l.storybox)) {
@@ -186,12 +209,15 @@ void frame() {
   }
 }
 
-bool running() { return !WindowShouldClose() && !quitting; }
+bool running() { return !WindowShouldClose() && !quitting && !Platform::quitasked(); }
 
 void shutdown() {
-  // The window was closed (not left with exit, which saved already): keep how far the player
-  // came.
-  if (!quitting) SaveSystem::Save();
+  // The window was closed or the game was signalled to end: what the editor holds is saved as
+  // Escape would save it, and how far the player came is kept (exit saved that already).
+  if (currentscene == sceneos && apprunning == ownereditor && !simpleedit::close()) {
+    std::fprintf(stderr, "could not save %s\n", simpleedit::filename.c_str());
+  }
+  if (!quitting && !othergame) SaveSystem::Save();
   CloseAudioDevice();
   CloseWindow();
 }

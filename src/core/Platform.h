@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,14 @@ namespace Platform {
 // Opens path for binary reading only when it is a regular file (symbolic links followed), without
 // ever blocking on a pipe or a device. Returns nullptr for anything else, missing files included.
 std::FILE *openregular(const std::string &path);
+// The size in bytes of an open file.
+std::uintmax_t filesize(std::FILE *file);
+// Whether this process may write to the existing file at path, as a plain write would find.
+bool canwrite(const std::string &path);
+// Creates a new file for binary writing in folder, under a name no other file has, beginning
+// with prefix and ending in ".tmp"; name receives its path. The file is created exclusively, so
+// nothing that already stands there is touched. nullptr (errno set) when it cannot be created.
+std::FILE *createtemp(const std::string &folder, const std::string &prefix, std::string &name);
 // Flushes stdio and asks the system to put the file's data on the disk. False on failure.
 bool syncfile(std::FILE *file);
 // Renames from over to, replacing an existing to in one step. False on failure.
@@ -17,4 +26,15 @@ bool replacefile(const std::string &from, const std::string &to);
 void syncfolder(const std::string &folder);
 // Called after every completed write: the web build copies its folder to IndexedDB here.
 void persist();
+
+// Takes the advisory lock held on the file at path for as long as the process lives (an
+// earlier lock of this process is let go first). The system drops it when the process ends,
+// however it ends.
+enum class Lock { taken, busy, unavailable };
+Lock lockfile(const std::string &path);
+
+// From now on the first SIGTERM, SIGHUP or SIGINT only asks the game to end (quitasked() turns
+// true); a second one ends the process at once. Nothing happens where there are no such signals.
+void catchquitsignals();
+bool quitasked();
 }  // namespace Platform

@@ -1,8 +1,12 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/Platform.h"
 
@@ -28,6 +32,35 @@ std::FILE* openregular(const std::string& path) {
   return file;
 }
 
+std::uintmax_t filesize(std::FILE* file) {
+  struct stat st {};
+  if (::fstat(::fileno(file), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::uintmax_t>(st.st_size);
+}
+
+bool canwrite(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+std::FILE* createtemp(const std::string& folder, const std::string& prefix, std::string& name) {
+  std::string pattern = folder + "/" + prefix + "XXXXXX.tmp";
+  const int fd = ::mkstemps(&pattern[0], 4);
+  if (fd < 0) return nullptr;
+  // mkstemps makes the file private; a new file gets the mode a plain write would give it.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    errno = err;
+    return nullptr;
+  }
+  name = pattern;
+  return file;
+}
+
 bool syncfile(std::FILE* file) {
   if (std::fflush(file) != 0 || std::ferror(file) != 0) return false;
   return ::fsync(::fileno(file)) == 0;
@@ -48,5 +81,47 @@ void syncfolder(const std::string& folder) {
 #ifndef __EMSCRIPTEN__
 void persist() {}
 #endif
+
+Lock lockfile(const std::string& path) {
+  static int held = -1;
+  if (held >= 0) {
+    ::close(held);
+    held = -1;
+  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (fd < 0) return Lock::unavailable;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy ? Lock::busy : Lock::unavailable;
+  }
+  held = fd;
+  return Lock::taken;
+}
+
+namespace {
+
+volatile std::sig_atomic_t asked = 0;
+
+extern "C" void onquitsignal(int sig) {
+  if (asked != 0) {
+    // The player means it: end now, the way the signal ends a process.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+    return;
+  }
+  asked = 1;
+}
+
+}  // namespace
+
+void catchquitsignals() {
+  struct sigaction action {};
+  action.sa_handler = onquitsignal;
+  sigemptyset(&action.sa_mask);
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
+}
+
+bool quitasked() { return asked != 0; }
 
 }  // namespace Platform

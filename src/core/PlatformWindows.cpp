@@ -2,6 +2,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -48,6 +49,57 @@ std::FILE* openregular(const std::string& path) {
   return file;
 }
 
+std::uintmax_t filesize(std::FILE* file) {
+  const long long size = _filelengthi64(_fileno(file));
+  return size < 0 ? 0 : static_cast<std::uintmax_t>(size);
+}
+
+bool canwrite(const std::string& path) {
+  HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
+}
+
+std::FILE* createtemp(const std::string& folder, const std::string& prefix, std::string& name) {
+  static unsigned long counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%08lx%04lx.tmp",
+                  static_cast<unsigned long>(GetTickCount() ^ GetCurrentProcessId()),
+                  ++counter & 0xffffUL);
+    const std::string path = folder + "\\" + prefix + suffix;
+    // CREATE_NEW fails when anything stands at the name, so nothing there is ever touched.
+    HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+      return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+      CloseHandle(handle);
+      DeleteFileW(widen(path).c_str());
+      errno = EIO;
+      return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb");
+    if (file == nullptr) {
+      _close(fd);
+      DeleteFileW(widen(path).c_str());
+      errno = EIO;
+      return nullptr;
+    }
+    name = path;
+    return file;
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
 bool syncfile(std::FILE* file) {
   if (std::fflush(file) != 0 || std::ferror(file) != 0) return false;
   return _commit(_fileno(file)) == 0;
@@ -64,5 +116,25 @@ bool replacefile(const std::string& from, const std::string& to) {
 void syncfolder(const std::string&) {}
 
 void persist() {}
+
+Lock lockfile(const std::string& path) {
+  static HANDLE held = INVALID_HANDLE_VALUE;
+  if (held != INVALID_HANDLE_VALUE) {
+    CloseHandle(held);
+    held = INVALID_HANDLE_VALUE;
+  }
+  // No sharing: a second game opening the same file is refused until this process ends.
+  HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_SHARING_VIOLATION ? Lock::busy : Lock::unavailable;
+  }
+  held = handle;
+  return Lock::taken;
+}
+
+// A windowed program gets no console signals; closing its window is the way to end it.
+void catchquitsignals() {}
+bool quitasked() { return false; }
 
 }  // namespace Platform

@@ -8,6 +8,9 @@ int32_t apprunning = ownershell;
 bool quitting = false;
 bool exitunsaved = false;
 bool infected = false;
+bool othergame = false;
+bool savesblocked = false;
+std::vector<std::string> bootnotes;
 bool ismusicplaying = false;
 bool cutscenefinished = false;
 
@@ -28,6 +31,7 @@ std::string filename;
 namespace simpleedit {
 ConsoleRows editorbuff;
 std::string filename;
+std::vector<std::string> notice;
 }  // namespace simpleedit
 
 namespace MediaPlayer {
@@ -50,6 +54,9 @@ void resetstate() {
   quitting = false;
   exitunsaved = false;
   infected = false;
+  othergame = false;
+  savesblocked = false;
+  bootnotes.clear();
   ismusicplaying = false;
   cutscenefinished = false;
   stringbuffer.clear();
@@ -63,6 +70,7 @@ void resetstate() {
   browser::filename.clear();
   simpleedit::editorbuff.clear();
   simpleedit::filename.clear();
+  simpleedit::notice.clear();
   MediaPlayer::currentsongplaying = 0;
   CutscenePlayer::frames.clear();
   CutscenePlayer::currentvar = Texture{};

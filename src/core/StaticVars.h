@@ -36,6 +36,12 @@ extern bool quitting;
 // right after it quits anyway.
 extern bool exitunsaved;
 extern bool infected;
+// Another game runs from this folder: this one neither boots nor saves.
+extern bool othergame;
+// An unreadable save could not be kept aside, so no save may overwrite it in this run.
+extern bool savesblocked;
+// Rows printed once, at boot, about what start-up found (an unreadable save).
+extern std::vector<std::string> bootnotes;
 extern bool ismusicplaying;
 extern bool cutscenefinished;
 
@@ -56,6 +62,8 @@ extern std::string filename;
 namespace simpleedit {
 extern ConsoleRows editorbuff;
 extern std::string filename;
+// Lines the editor shows at the foot of the window while it stays open (after a failed save).
+extern std::vector<std::string> notice;
 }  // namespace simpleedit
 
 namespace MediaPlayer {

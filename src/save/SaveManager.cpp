@@ -3,11 +3,16 @@
 #include <tinyxml2.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 
+#include "console/Console.h"
 #include "core/Consts.h"
 #include "core/FileIO.h"
+#include "core/StaticVars.h"
+#include "raylib.h"
 
 namespace SaveSystem {
 
@@ -71,9 +76,40 @@ const tinyxml2::XMLElement* child(const tinyxml2::XMLElement* root, const char* 
   return e;
 }
 
+namespace fs = std::filesystem;
+
+// Whether something stands at save.xml that loading could have read: a link that leads nowhere
+// counts as no file (a save creates its target, as before), and a folder is never moved.
+bool worthkeeping() {
+  std::error_code ec;
+  const fs::file_status own = fs::symlink_status(savefilename, ec);
+  if (ec || !fs::exists(own)) return false;
+  const fs::file_status st = fs::status(savefilename, ec);
+  if (fs::is_symlink(own) && !fs::exists(st)) return false;
+  return !fs::is_directory(st);
+}
+
+// Moves an unreadable save (or the link in its place: what it leads to stays untouched) out of
+// the way of the next save, so the player can still take it to someone who can mend it.
+void keepbroken() {
+  const std::string backup = savefilename + ".broken";
+  if (FileIO::renamefile(savefilename, backup)) {
+    const std::string where = (fs::path(GetWorkingDirectory()) / backup).string();
+    bootnotes = {"the old save could not be read; it was kept as\n", where + "\n"};
+    return;
+  }
+  // Nothing may overwrite what could not be kept.
+  savesblocked = true;
+  bootnotes = {"the old save could not be read or kept aside:\n", "nothing is saved this time\n"};
+}
+
 }  // namespace
 
 bool Save() {
+  if (othergame || savesblocked) {
+    std::cerr << "err saving" << std::endl;
+    return false;
+  }
   tinyxml2::XMLDocument doc;
   build(doc);
   const bool saved = FileIO::writefile(savefilename, [&doc](std::FILE* out) {
@@ -83,18 +119,27 @@ bool Save() {
   return saved;
 }
 
+bool SaveOrTell() {
+  if (Save()) return true;
+  Utils::PrintScreen({"could not save the game\n"});
+  return false;
+}
+
 void Load() {
   tinyxml2::XMLDocument doc;
   // Read through the game's opener: a pipe or a device named save.xml counts as no file.
   std::string text;
-  const bool read = FileIO::readfile(savefilename, text);
-  if (!read || doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+  const bool read = FileIO::readfile(savefilename, text, maxsavebytes);
+  const bool parsed = read && doc.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS;
+  const tinyxml2::XMLElement* root = parsed ? doc.FirstChildElement("SaveData") : nullptr;
+  if (root == nullptr) {
     std::cerr << "Error loading" << std::endl;
+    // Another game owns the folder: its save is none of this one's business.
+    if (othergame) return;
+    if (worthkeeping()) keepbroken();
     Save();
     return;
   }
-  const tinyxml2::XMLElement* root = doc.FirstChildElement("SaveData");
-  if (root == nullptr) return;
 
   if (const tinyxml2::XMLElement* e = child(root, "bgcolor")) bgcolor = readcolor(e);
   if (const tinyxml2::XMLElement* e = child(root, "color")) textcolor = readcolor(e);

@@ -1,7 +1,9 @@
 #include "shell/Apps.h"
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -21,10 +23,14 @@ constexpr int maxscriptdepth = 16;
 // work; one outermost run gets this many lines, nested scripts included. The shipped scripts
 // and any ordinary nesting use a tiny part of it.
 constexpr long maxscriptlines = 10000;
+// What the lines print counts too: a few lines that each print a big file would otherwise fill
+// memory. Far more than a screen of text, far less than a freeze.
+constexpr std::uint64_t maxscriptbytes = std::uint64_t{8} << 20;
 int scriptdepth = 0;
 long scriptlines = 0;
-bool toodeepreported = false;  // this run hit the depth limit
-bool outoflines = false;       // this run used up its lines
+std::uint64_t printedbefore = 0;  // the console's byte count when the outermost script started
+bool toodeepreported = false;     // this run hit the depth limit
+bool outoflines = false;          // this run used up its lines
 
 // From the last '.' on; a name whose only '.' leads it (".shell") has none.
 std::string extensionof(const std::string& name) {
@@ -75,10 +81,17 @@ void runscript(const std::string& path) {
   }
   if (outoflines) return;
   const FileIO::File in = FileIO::openread(path);
+  if (in && FileIO::toolarge(in.get())) {
+    Utils::PrintScreen({FileIO::toolargeline});
+    return;
+  }
+  if (scriptdepth == 0) printedbefore = Utils::printedbytes();
   scriptdepth++;
+  std::optional<FileIO::LineReader> reader;
+  if (in) reader.emplace(in.get());
   std::string line;
-  while (in && !outoflines && FileIO::readline(in.get(), line)) {
-    if (++scriptlines > maxscriptlines) {
+  while (reader && !outoflines && reader->next(line)) {
+    if (++scriptlines > maxscriptlines || Utils::printedbytes() - printedbefore > maxscriptbytes) {
       Utils::PrintScreen({"scripts stopped: too many lines in one run\n"});
       outoflines = true;
       break;

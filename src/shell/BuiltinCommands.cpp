@@ -21,13 +21,6 @@ const Color colortable[16] = {
     {80, 80, 80, 255},    {255, 127, 127, 255}, {144, 238, 144, 255}, {173, 216, 230, 255},
     {255, 255, 237, 255}, {255, 128, 255, 255}, {224, 255, 255, 255}, {255, 255, 247, 255}};
 
-// Saves, and when that fails tells the player in one console line (stderr has its own line).
-bool saveortell() {
-  if (SaveSystem::Save()) return true;
-  Utils::PrintScreen({"could not save the game\n"});
-  return false;
-}
-
 // Sets target from the code in the line's second word and saves. A missing, unreadable or
 // out-of-range code changes nothing and fails without a message.
 bool setcolor(const std::string& line, Color& target) {
@@ -37,7 +30,7 @@ bool setcolor(const std::string& line, Color& target) {
     const int code = std::stoi(*word);
     if (code < 0 || code > 15) return false;
     target = colortable[code];
-    saveortell();
+    SaveSystem::SaveOrTell();
     return true;
   } catch (const std::exception&) {
     return false;
@@ -89,7 +82,7 @@ bool clist() {
 
 bool toggledebug() {
   debug = !debug;
-  saveortell();
+  SaveSystem::SaveOrTell();
   return true;
 }
 

@@ -28,6 +28,21 @@ void getls() {
   if (ec) throw fs::filesystem_error("cannot list the home directory", home, ec);
 }
 
+namespace {
+
+// The boot file is never edited, whatever the name it is reached by ("./boot.ini", a link).
+bool issystemfile(const fs::path& path) {
+  const fs::path system = homedir() / "boot.ini";
+  std::error_code ec;
+  if (fs::equivalent(path, system, ec)) return true;
+  const fs::path a = fs::weakly_canonical(path, ec);
+  if (ec) return true;
+  const fs::path b = fs::weakly_canonical(system, ec);
+  return !ec && a == b;
+}
+
+}  // namespace
+
 namespace Commands {
 
 bool list() {
@@ -57,9 +72,14 @@ bool cat(const std::string& line) {
       Utils::PrintScreen({"couldntopenfile\n"});
       return false;
     }
+    if (FileIO::toolarge(in.get())) {
+      Utils::PrintScreen({FileIO::toolargeline});
+      return true;
+    }
     // Straight into the console, one row at a time: a big file is held once, as its rows.
+    FileIO::LineReader reader(in.get());
     std::string text;
-    while (FileIO::readline(in.get(), text)) Utils::printline(text);
+    while (reader.next(text)) Utils::printline(text);
     return true;
   } catch (const std::exception& e) {
     Utils::PrintScreen({"exception " + std::string(e.what()) + "\n"});
@@ -92,8 +112,8 @@ bool ee(const std::string& line) {
     Utils::PrintScreen({"specify file to edit / create\n"});
     return true;
   }
-  const auto path = *name == "boot.ini" ? std::nullopt : homefile(*name, true);
-  if (!path) {
+  const auto path = homefile(*name, true);
+  if (!path || issystemfile(*path)) {
     Utils::PrintScreen({"access denied.\n"});
     return true;
   }

@@ -209,6 +209,7 @@ int GetScreenWidth(void) { return state().width; }
 int GetScreenHeight(void) { return state().height; }
 void SetConfigFlags(unsigned int flags) { state().configflags |= flags; }
 void SetExitKey(int key) { state().exitkey = key; }
+void SetTraceLogLevel(int logLevel) { state().loglevel = logLevel; }
 void SetTargetFPS(int fps) {
   state().targetfps = fps;
   state().targetfpshistory.push_back(fps);

@@ -60,6 +60,7 @@ struct State {
   double time = 0;
   long frames = 0;
   bool audioopen = false;
+  int loglevel = LOG_INFO;  // raylib logs everything from INFO up until told otherwise
 
   // input of the current frame
   std::set<int> down, pressed;

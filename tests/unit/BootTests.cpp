@@ -107,7 +107,7 @@ TEST_F(Boot, AutorunOutputFollowsTheBannerInScriptOrder) {
   ASSERT_EQ(stringbuffer.size(), banner.size() + 3);
   EXPECT_EQ(std::vector<std::string>(stringbuffer.begin(), stringbuffer.begin() + 8), banner);
   EXPECT_EQ(stringbuffer[8], "404");
-  EXPECT_EQ(stringbuffer[9].rfind("exception ", 0), 0u) << stringbuffer[9];
+  EXPECT_EQ(stringbuffer[9], "specify play, stop or refresh");
   EXPECT_EQ(stringbuffer[10], "specify url to view");
   EXPECT_EQ(apprunning, 0);
 }

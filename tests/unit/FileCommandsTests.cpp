@@ -175,6 +175,8 @@ TEST_P(EeTest, RefusesOrOpens) {
   fs::create_symlink(outside(), home() / "escape.txt");
   fs::create_directories(home() / "folder");
   fs::create_symlink("loop.txt", home() / "loop.txt");
+  fs::create_symlink("boot.ini", home() / "system.txt");
+  fs::create_hard_link(home() / "boot.ini", home() / "hard.txt");
   const EeCase& c = GetParam();
   typeline(c.line);
   if (c.opens) {
@@ -199,7 +201,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, EeTest,
                                            EeCase{"NoNameIsTheHomeFolder", "ee ", false},
                                            EeCase{"LinkLoop", "ee loop.txt", false},
                                            EeCase{"OtherCase", "ee BOOT.INI", true},
-                                           EeCase{"DotSlash", "EE ./boot.ini", true},
+                                           // The system file by any other name is refused too.
+                                           EeCase{"DotSlash", "EE ./boot.ini", false},
+                                           EeCase{"ThroughSubfolder", "ee sub/../boot.ini", false},
+                                           EeCase{"DoubledSlash", "ee .//boot.ini", false},
+                                           EeCase{"LinkToIt", "ee system.txt", false},
+                                           EeCase{"HardLinkToIt", "ee hard.txt", false},
                                            EeCase{"Subdirectory", "ee sub/deep.txt", true}),
                          testkit::CaseName());
 
@@ -264,13 +271,6 @@ TEST_F(FileCommands, EeAloneAsksForAFile) {
   typeline("ee");
   EXPECT_EQ(rowsafter("ee"), Rows{"specify file to edit / create"});
   EXPECT_EQ(apprunning, 0);
-}
-
-TEST_F(FileCommands, EeDotSlashBootIniShowsTheSystemFile) {
-  writefile(home() / "boot.ini", "line one\nline two\n");
-  typeline("ee ./boot.ini");
-  testgame::frame();
-  EXPECT_EQ(simpleedit::editorbuff, (Rows{"line one", "line two"}));
 }
 
 }  // namespace

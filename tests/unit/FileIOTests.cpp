@@ -85,19 +85,25 @@ TEST_F(FileIOTest, LinesSplitAtNewlinesOnly) {
                {"one\ntwo", {"one", "two"}},
                {"\n\n", {"", ""}},
                {"crlf\r\nend", {"crlf\r", "end"}},
-               {std::string("nul\0inside\n", 11), {std::string("nul\0inside", 10)}}};
+               {std::string("nul\0inside\n", 11), {std::string("nul\0inside", 10)}},
+               // Lines that run across the reader's 64 KiB blocks, and a break right at the end
+               // of a block.
+               {std::string(70000, 'a') + "\nb\n" + std::string(140000, 'c'),
+                {std::string(70000, 'a'), "b", std::string(140000, 'c')}},
+               {std::string(65535, 'd') + "\n\ne", {std::string(65535, 'd'), "", "e"}}};
   for (const auto& c : cases) {
     writefile(dir / "lines", c.text);
     std::vector<std::string> lines{"stale"};
     ASSERT_TRUE(FileIO::readlines((dir / "lines").string(), lines));
-    EXPECT_EQ(lines, c.lines) << c.text;
+    EXPECT_EQ(lines, c.lines) << c.text.substr(0, 20);
 
     // The streaming reader gives the same lines.
     const FileIO::File file = FileIO::openread((dir / "lines").string());
     std::vector<std::string> streamed;
+    FileIO::LineReader reader(file.get());
     std::string line;
-    while (FileIO::readline(file.get(), line)) streamed.push_back(line);
-    EXPECT_EQ(streamed, c.lines) << c.text;
+    while (reader.next(line)) streamed.push_back(line);
+    EXPECT_EQ(streamed, c.lines) << c.text.substr(0, 20);
   }
 }
 

@@ -55,9 +55,11 @@ TEST_F(MediaPlayerTest, PlayWithZeroToThreeSongs) {
     std::vector<int> draws;  // scripted random values
     int heard;               // index that ends up playing, -1 for none
   };
-  // Two songs, first current: play picks the second, the immediate step picks the first again.
-  // Three songs: play picks among {1, 2}, the step among the two others than that.
-  const Case cases[] = {{0, {}, -1}, {1, {}, 0}, {2, {}, 0}, {3, {0, 1}, 2}, {3, {1, 0}, 0}};
+  // Every draw is an index of the whole list, drawn again while it is the current song. Two
+  // songs, first current: play picks the second, the immediate step picks the first again.
+  // Three songs: a draw of the current song is drawn again, by play and by the step alike.
+  const Case cases[] = {{0, {}, -1},       {1, {}, 0},        {2, {1, 0}, 0},
+                        {3, {0, 1, 2}, 2}, {3, {2, 2, 0}, 0}, {3, {1, 1, 1, 0}, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.songs) + " songs");
     TearDown();
@@ -92,11 +94,11 @@ TEST_F(MediaPlayerTest, PlayWithZeroToThreeSongs) {
 TEST_F(MediaPlayerTest, PlayAgainStopsTheOldSongOnlyWhenAnotherStarts) {
   songs(3);
   MediaPlayer::RefreshList();
-  fake::state().random.assign({0, 0});  // play: song 1; step: song 0
+  fake::state().random.assign({1, 0});  // play: song 1; step: song 0
   run("mediaplayer play");
   ASSERT_EQ(MediaPlayer::currentsongplaying, 0);
 
-  fake::state().random.assign({1, 1});  // play: song 2; step: song 1
+  fake::state().random.assign({2, 1});  // play: song 2; step: song 1
   run("mediaplayer PLAY");
   EXPECT_EQ(MediaPlayer::currentsongplaying, 1);
   EXPECT_EQ(song(0).stops, 1) << "the old song no longer fed is stopped";
@@ -127,9 +129,8 @@ TEST_F(MediaPlayerTest, StopAndUnknownWords) {
   EXPECT_EQ(song(0).updates, 0) << "no feeding while music is off";
 
   EXPECT_TRUE(run("mediaplayer dance").empty());
-  const std::vector<std::string> out = run("mediaplayer", false);
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].rfind("exception ", 0), 0u) << out[0];
+  // No word: one plain line, never the library's own error text.
+  EXPECT_EQ(run("mediaplayer"), std::vector<std::string>{"specify play, stop or refresh"});
 
   // With nothing to stop, stop still answers.
   fs::remove_all(music());
@@ -144,9 +145,9 @@ TEST_F(MediaPlayerTest, RefreshStopsUnloadsAndKeepsTheIndexInRange) {
   fs::create_directory(music() / "folder.mp3");
   MediaPlayer::RefreshList();
   ASSERT_EQ(musiclist.size(), 3u);
-  fake::state().random.assign({1, 1});  // play: song 2; step: song 1
+  fake::state().random.assign({1, 0});  // play: song 1; step: song 0
   run("mediaplayer play");
-  fake::state().random.assign({0, 1});  // play: song 0; step: song 2
+  fake::state().random.assign({1, 2});  // play: song 1; step: song 2
   run("mediaplayer play");
   ASSERT_EQ(MediaPlayer::currentsongplaying, 2);
   const std::vector<Music> old = musiclist;
@@ -183,18 +184,43 @@ TEST_F(MediaPlayerTest, BrokenFilesAreNeverPlayed) {
   for (int f = 0; f < 5; ++f) testgame::frame();
   EXPECT_EQ(fake::state().randomcalls, 0) << "no drawing every frame";
 
-  // Mixed in with good songs, a broken one is skipped by every draw.
+  // Mixed in with good songs, a broken one is drawn like the others and passed over by the
+  // next frame's draw.
   songs(2);
   run("mediaplayer refresh");
   ASSERT_EQ(musiclist.size(), 4u);
+  auto currentvalid = [] {
+    return IsMusicValid(musiclist.at(static_cast<std::size_t>(MediaPlayer::currentsongplaying)));
+  };
+  int brokendrawn = 0;
   for (int round = 0; round < 12; ++round) {
-    fake::state().random.assign({round % 2, (round / 2) % 2});
     run("mediaplayer play");
-    ASSERT_TRUE(
-        IsMusicValid(musiclist.at(static_cast<std::size_t>(MediaPlayer::currentsongplaying))));
+    for (int f = 0; f < 20 && !currentvalid(); ++f) {
+      ++brokendrawn;
+      const int was = MediaPlayer::currentsongplaying;
+      testgame::frame();
+      EXPECT_NE(MediaPlayer::currentsongplaying, was) << "a song that cannot play is skipped";
+    }
+    ASSERT_TRUE(currentvalid());
     onlycurrentplays();
     testgame::frame();
   }
+  EXPECT_GT(brokendrawn, 0) << "the draw takes every song of the list";
+}
+
+TEST_F(MediaPlayerTest, MusicGoesOffWhenNothingIsLeftToPlay) {
+  songs(1);
+  MediaPlayer::RefreshList();
+  run("mediaplayer play");
+  ASSERT_TRUE(ismusicplaying);
+  // The only song's stream dies under it (its device went away, say).
+  StopMusicStream(musiclist[0]);
+  musiclist[0].frameCount = 0;
+  testgame::frame();
+  EXPECT_FALSE(ismusicplaying);
+  const int draws = fake::state().randomcalls;
+  for (int f = 0; f < 3; ++f) testgame::frame();
+  EXPECT_EQ(fake::state().randomcalls, draws) << "no drawing every frame";
 }
 
 }  // namespace

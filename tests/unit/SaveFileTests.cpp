@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GameFixture.h"
+#include "PlainUser.h"
 #include "TestKit.h"
 #include "core/Consts.h"
+#include "core/StaticVars.h"
 #include "save/SaveManager.h"
 
 namespace {
@@ -92,6 +95,12 @@ TEST_P(LoadCases, SettingsMessagesAndFile) {
   if (!c.rewritten) setsentinels();
   EXPECT_EQ(loadandcapture(), c.messages);
   EXPECT_EQ(testgame::readfile("save.xml"), c.rewritten ? defaultsfile : c.content);
+  // A file that was there but could not be read as a save is kept beside the new one.
+  const bool kept = c.rewritten && c.content != "<missing>";
+  EXPECT_EQ(fs::exists("save.xml.broken"), kept);
+  if (kept) {
+    EXPECT_EQ(testgame::readfile("save.xml.broken"), c.content);
+  }
   EXPECT_EQ(bgcolor, c.back);
   EXPECT_EQ(textcolor, c.text);
   EXPECT_EQ(debug, c.debugon);
@@ -125,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                  -1},
         LoadCase{"Unclosed", "<SaveData><bgcolor r=\"1\"/>", "Error loading\n", true, defback,
                  deftext, false, false, 800, 600, -1},
-        LoadCase{"OtherRoot", "<Settings><bgcolor r=\"1\" g=\"1\" b=\"1\" a=\"1\"/></Settings>", "",
-                 false, sentback, senttext, true, true, 1000, 700, 3},
+        LoadCase{"OtherRoot", "<Settings><bgcolor r=\"1\" g=\"1\" b=\"1\" a=\"1\"/></Settings>",
+                 "Error loading\n", true, defback, deftext, false, false, 800, 600, -1},
         LoadCase{"NoChildren", "<SaveData/>", "err\nerr\nerr\nerr\nerr\nerr\n", false, sentback,
                  senttext, true, true, 1000, 700, 3},
         LoadCase{"NoProgress", withchildren(allbut_progress), "err\n", false, Color{1, 2, 3, 4},
@@ -221,11 +230,111 @@ TEST_F(SaveFile, SaveThatCannotReplaceTheFileLeavesItAlone) {
   EXPECT_EQ(loadandcapture(), "Error loading\nerr saving\n");
 }
 
-TEST_F(SaveFile, LeftoverFromAnInterruptedSaveDoesNotBlockTheNext) {
-  testgame::writefile(".save.xml.tmp", "<SaveData><bgco");
+// The temporary file of a save has a name of its own: a file or a folder that happens to carry
+// the name an older version used is never touched and never in the way.
+TEST_F(SaveFile, PlayersOwnFilesBesideTheSaveAreNeverTouched) {
+  testgame::writefile(".save.xml.tmp", "the player's own notes");
+  fs::create_directory(".save.xml.XXXXXX.tmp");
   EXPECT_EQ(saveandcapture(), "");
   EXPECT_EQ(testgame::readfile("save.xml"), defaultsfile);
-  EXPECT_FALSE(fs::exists(".save.xml.tmp"));
+  EXPECT_EQ(testgame::readfile(".save.xml.tmp"), "the player's own notes");
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(".")) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".save.xml.XXXXXX.tmp", ".save.xml.tmp", "apps", "save.xml"}))
+      << "nothing left behind";
+}
+
+// Whatever stands at save.xml that the game cannot read as its save, it is kept as
+// save.xml.broken before the defaults are written, and the boot says where.
+TEST_F(SaveFile, UnreadableSaveIsKeptAsideAndTheBootSaysWhere) {
+  const std::string valid = defaultsfile;
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"NulByte", std::string("<SaveData>\n<bgcolor r=\"1\"\0/>\n</SaveData>\n", 34)},
+      {"BadElementName", "<SaveData><1bad/></SaveData>"},
+      {"Utf16", std::string("\xff\xfe<\0S\0a\0v\0e\0D\0a\0t\0a\0/\0>\0", 24)},
+      {"RandomBytes", std::string("\x13\x9a\x00\xfe\x7f<<>>&&\x01", 12)},
+      {"OverOneMegabyte", "<SaveData>" + std::string(SaveSystem::maxsavebytes, ' ') +
+                              "<progress p=\"4\"/></SaveData>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testgame::resetgame();
+    testgame::writefile("save.xml.broken", "an older broken save");
+    testgame::writefile("save.xml", c.content);
+    EXPECT_EQ(loadandcapture(), "Error loading\n");
+    EXPECT_EQ(testgame::readfile("save.xml.broken"), c.content) << "the later one replaces it";
+    EXPECT_EQ(testgame::readfile("save.xml"), valid);
+    EXPECT_EQ(webprogress, -1);
+    ASSERT_EQ(bootnotes.size(), 2u);
+    EXPECT_EQ(bootnotes[1], (fs::current_path() / "save.xml.broken").string() + "\n");
+  }
+
+  // The boot tells the player once, after its banner.
+  installdisk();
+  testgame::writefile("save.xml", "not a save");
+  testkit::stderrof([this] { bootgame(); });
+  const std::vector<std::string> rows(stringbuffer.begin(), stringbuffer.end());
+  const auto at =
+      std::find(rows.begin(), rows.end(), "the old save could not be read; it was kept as");
+  ASSERT_NE(at, rows.end());
+  EXPECT_EQ(*(at + 1), (fs::current_path() / "save.xml.broken").string());
+  EXPECT_EQ(rows.front(), "booting...");
+  EXPECT_TRUE(bootnotes.empty());
+}
+
+// A save.xml that is a link to something that is not a save is never written through: the link
+// is moved aside, its target stays as it was, and the save gets a file of its own.
+TEST_F(SaveFile, LinkToAFileThatIsNoSaveIsNeverWrittenThrough) {
+  testgame::writefile("notes.txt", "my own notes\n");
+  fs::create_symlink("notes.txt", "save.xml");
+  EXPECT_EQ(loadandcapture(), "Error loading\n");
+  EXPECT_EQ(testgame::readfile("notes.txt"), "my own notes\n");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status("save.xml.broken")));
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status("save.xml")));
+  EXPECT_EQ(testgame::readfile("save.xml"), defaultsfile);
+}
+
+// A save nobody may read (mode 000), in a folder that can take the backup, is kept; in a folder
+// that cannot, nothing overwrites it for the rest of the run.
+TEST_F(SaveFile, SaveThatCannotBeReadOrKeptIsNeverOverwritten) {
+  testgame::opentoplainuser(dir);
+  fs::permissions(dir, fs::perms::all);
+  const std::string old = "<SaveData><progress p=\"3\"/></SaveData>";
+  testgame::writefile("save.xml", old);
+  fs::permissions("save.xml", fs::perms::none);
+  EXPECT_TRUE(testgame::asplainuser([] {
+    testkit::stderrof(SaveSystem::Load);
+    return bootnotes.size() == 2 && !savesblocked;
+  }));
+  fs::permissions("save.xml.broken", fs::perms::owner_read);
+  EXPECT_EQ(testgame::readfile("save.xml.broken"), old);
+  EXPECT_EQ(testgame::readfile("save.xml"), defaultsfile);
+
+  // Now the folder refuses new names, and the unreadable save stays writable for its owner.
+  fs::remove("save.xml.broken");
+  testgame::writefile("save.xml", old);
+  fs::permissions("save.xml",
+                  fs::perms::others_write | fs::perms::group_write | fs::perms::owner_write);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_TRUE(testgame::asplainuser([] {
+    testkit::stderrof(SaveSystem::Load);
+    webprogress = 4;
+    const bool refused = !testkit::stderrof(SaveSystem::Save).empty() && savesblocked;
+    return refused &&
+           bootnotes == std::vector<std::string>{"the old save could not be read or kept aside:\n",
+                                                 "nothing is saved this time\n"};
+  }));
+  fs::permissions(dir, fs::perms::owner_all);
+  fs::permissions("save.xml", fs::perms::owner_read);
+  EXPECT_EQ(testgame::readfile("save.xml"), old);
 }
 
 }  // namespace

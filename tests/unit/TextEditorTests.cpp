@@ -124,16 +124,66 @@ TEST_F(TextEditor, KeysAfterEscapeInTheSameFrameAreNotHandled) {
   EXPECT_EQ(simpleedit::editorbuff, Rows{});
 }
 
-TEST_F(TextEditor, FailedSaveIsReportedNotCalledSaved) {
+// A save that fails keeps the editor open with every typed line, says so at the foot of the
+// window, and only a second Escape in a row leaves without saving.
+TEST_F(TextEditor, FailedSaveKeepsTheTextUntilASecondEscape) {
   typeline("ee nosuchdir/x.txt");
   ASSERT_EQ(apprunning, 1);
-  frame(chars("lost"));
-  press(KEY_ESCAPE);
+  frame(chars("first", {KEY_ENTER}));
+  frame(chars("second"));
   const std::string path =
       (fs::current_path() / "apps" / "homedir" / "nosuchdir" / "x.txt").string();
-  EXPECT_EQ(apprunning, 0) << "the editor still closes";
-  EXPECT_EQ(stringbuffer, Rows{"couldnt save " + path});
-  EXPECT_FALSE(fs::exists(home() / "nosuchdir"));
+  const Rows notice{"couldnt save " + path, "press escape again to leave without saving"};
+  auto drawn = [] {
+    Rows texts;
+    for (const fake::DrawCall& c : fake::calls(fake::DrawCall::TextPro)) texts.push_back(c.text);
+    return texts;
+  };
+
+  press(KEY_ESCAPE);
+  EXPECT_EQ(apprunning, 1) << "the editor stays open";
+  EXPECT_EQ(simpleedit::editorbuff, Rows{"first"});
+  EXPECT_EQ(std::string(linebuffer.begin(), linebuffer.end()), "second");
+  EXPECT_EQ(simpleedit::notice, notice);
+  frame();
+  const Rows texts = drawn();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(Rows(texts.end() - 2, texts.end()), notice) << "drawn over the text, at the foot";
+
+  // Typing in between means the next Escape tries to save again.
+  frame(chars("!"));
+  EXPECT_TRUE(simpleedit::notice.empty());
+  press(KEY_ESCAPE);
+  EXPECT_EQ(apprunning, 1);
+
+  // Once the folder is there, Escape saves everything typed.
+  fs::create_directories(home() / "nosuchdir");
+  press(KEY_ESCAPE);
+  EXPECT_EQ(apprunning, 0);
+  EXPECT_EQ(stringbuffer, Rows{"saved " + path});
+  EXPECT_EQ(readfile(home() / "nosuchdir" / "x.txt"), "first\nsecond!");
+
+  // And when it never can be saved, the second Escape in a row leaves.
+  typeline("ee gone/y.txt");
+  frame(chars("lost"));
+  press(KEY_ESCAPE);
+  press(KEY_ESCAPE);
+  EXPECT_EQ(apprunning, 0);
+  EXPECT_EQ(stringbuffer,
+            Rows{"couldnt save " +
+                 (fs::current_path() / "apps" / "homedir" / "gone" / "y.txt").string()});
+  EXPECT_FALSE(fs::exists(home() / "gone"));
+}
+
+// Backspace on an empty line reopens the line above and moves the view up by exactly one.
+TEST_F(TextEditor, BackspaceReopeningALineMovesUpOneLine) {
+  typeline("ee notes.txt");
+  for (const char* line : {"one", "two", "three"}) frame(chars(line, {KEY_ENTER}));
+  ASSERT_EQ(currentline, 3);
+  press(KEY_BACKSPACE);
+  EXPECT_EQ(currentline, 2);
+  EXPECT_EQ(std::string(linebuffer.begin(), linebuffer.end()), "three");
+  EXPECT_EQ(simpleedit::editorbuff, (Rows{"one", "two"}));
 }
 
 TEST_F(TextEditor, LongFileOpensAtItsStartAndArrowsScrollWithinIt) {
