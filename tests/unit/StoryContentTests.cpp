@@ -69,13 +69,17 @@ bool standsalone(const std::string& text, const std::string& word) {
   return false;
 }
 
+// The lines within `reach` lines of line `at`, lower-cased, one per row.
+std::string around(const std::vector<std::string>& text, size_t at, size_t reach) {
+  std::string out;
+  const size_t from = at < reach ? 0 : at - reach;
+  for (size_t i = from; i < text.size() && i <= at + reach; ++i) out += lower(text[i]) + "\n";
+  return out;
+}
+
 // Whether some line within three lines of line `at` says `what` (lower-cased text).
 bool near(const std::vector<std::string>& text, size_t at, const std::string& what) {
-  const size_t from = at < 3 ? 0 : at - 3;
-  for (size_t i = from; i < text.size() && i <= at + 3; ++i) {
-    if (lower(text[i]).find(what) != std::string::npos) return true;
-  }
-  return false;
+  return around(text, at, 3).find(what) != std::string::npos;
 }
 
 // What ls and cat can show in the home directory.
@@ -83,6 +87,20 @@ std::string hometext() {
   std::string all;
   for (const fs::path& f : regularfiles(home())) all += testgame::readfile(f) + "\n";
   return all;
+}
+
+// Every text the player can read: the home files, then the pages in the order of the path.
+struct Text {
+  std::string name, text;
+  bool burns;
+};
+
+std::vector<Text> storytexts() {
+  std::vector<Text> texts;
+  for (const fs::path& f : regularfiles(home()))
+    texts.push_back({f.filename().string(), testgame::readfile(f), false});
+  for (const Site& s : path) texts.push_back({s.name, page(s.name), s.burns});
+  return texts;
 }
 
 // What the autorun script prints at boot: the files it cats.
@@ -182,14 +200,7 @@ TEST(StoryContent, TheBurnWarningComesBeforeTheFirstRelayPage) {
 // Wherever a code is shown it says the code is lower case (I and l look alike in the console's
 // font), and on a page that burns it warns right there that the code must be copied first.
 TEST(StoryContent, EveryCodeIsShownWithItsWarnings) {
-  struct Text {
-    std::string name, text;
-    bool burns;
-  };
-  std::vector<Text> texts;
-  for (const fs::path& f : regularfiles(home()))
-    texts.push_back({f.filename().string(), testgame::readfile(f), false});
-  for (const Site& s : path) texts.push_back({s.name, page(s.name), s.burns});
+  const std::vector<Text> texts = storytexts();
   for (const Site& code : path) {
     if (!*code.code) continue;
     bool shown = false;
@@ -206,6 +217,94 @@ TEST(StoryContent, EveryCodeIsShownWithItsWarnings) {
       }
     }
     EXPECT_TRUE(shown) << code.code << " is never shown";
+  }
+}
+
+// The browser answers "404" alike to a missing or mistyped code, an unknown address and a page
+// that burnt, so a typo can pass for a lost game. Wherever the story explains the 404 it tells
+// them apart: only a page already read can burn, so on any other page the code wants checking
+// and another try. And the way to wipe the game first sends the player to proxies.host.
+TEST(StoryContent, A404OnAPageNotYetReadIsATypoNotABurn) {
+  // Every line within reach of a line that says 404.
+  const auto beside404 = [](const std::string& text) {
+    const std::vector<std::string> ls = lines(text);
+    std::string beside;
+    for (size_t i = 0; i < ls.size(); ++i) {
+      if (ls[i].find("404") != std::string::npos) beside += around(ls, i, 6);
+    }
+    return beside;
+  };
+  for (const Text& t : storytexts()) {
+    const std::string beside = beside404(t.text);
+    if (beside.empty()) continue;
+    SCOPED_TRACE(t.name);
+    for (const char* must :
+         {"already read", "mistyped", "spelling", "own line", "lower case", "try again"}) {
+      EXPECT_NE(beside.find(must), std::string::npos) << "says 404 but not " << must;
+    }
+  }
+  // The home directory explains it, and so does every page before the first that burns.
+  EXPECT_FALSE(beside404(hometext()).empty()) << "no home file explains the 404";
+  for (const Site& s : path) {
+    if (s.burns) break;
+    EXPECT_FALSE(beside404(page(s.name)).empty()) << s.name << " never explains the 404";
+  }
+
+  bool wipe = false;
+  for (const fs::path& f : regularfiles(home())) {
+    const std::vector<std::string> ls = lines(testgame::readfile(f));
+    for (size_t i = 0; i < ls.size(); ++i) {
+      if (ls[i].find("WIPE SAVE FILE") == std::string::npos) continue;
+      wipe = true;
+      bool checked = false;
+      for (size_t j = 0; j < i; ++j) {
+        checked =
+            checked || (ls[j].find("proxies.host") != std::string::npos && near(ls, j, "check"));
+      }
+      EXPECT_TRUE(checked) << f.filename()
+                           << " wipes the game before it says to check proxies.host";
+    }
+  }
+  EXPECT_TRUE(wipe) << "no home file says how to wipe";
+}
+
+// The page before the ending closes on the previous owner's warning. A player who hesitates
+// there must still read, in those closing lines, that the last site is the only way on.
+TEST(StoryContent, TheLastWarningStillShowsTheOnlyWayOn) {
+  const Site& room = path[std::size(path) - 2];
+  const Site& end = path[std::size(path) - 1];
+  const std::vector<std::string> ls = lines(page(room.name));
+  size_t from = ls.size();
+  while (from > 0 && !ls[from - 1].empty()) --from;
+  std::string closing;
+  for (size_t i = from; i < ls.size(); ++i) closing += lower(ls[i]) + "\n";
+  SCOPED_TRACE(room.name + std::string(" closes on:\n") + closing);
+  EXPECT_NE(closing.find(end.name), std::string::npos) << "the closing lines never name the way on";
+  EXPECT_NE(closing.find("only way"), std::string::npos)
+      << "the closing lines never say it is the only way on";
+}
+
+// In the console's font at 24 px "rn" passes for "m", and "l" for "I". Wherever a code is shown,
+// the same text also spells it out once beside it, one character at a time between spaces.
+TEST(StoryContent, EveryCodeIsSpelledOutWhereItIsShown) {
+  for (const Site& code : path) {
+    if (!*code.code) continue;
+    std::string spelled;
+    for (const char c : std::string(code.code)) {
+      if (!spelled.empty()) spelled += ' ';
+      spelled += c;
+    }
+    for (const Text& t : storytexts()) {
+      const std::vector<std::string> ls = lines(t.text);
+      bool shown = false, spelledout = false;
+      for (size_t i = 0; i < ls.size(); ++i) {
+        if (!standsalone(ls[i], code.code)) continue;
+        shown = true;
+        spelledout = spelledout || near(ls, i, spelled);
+      }
+      EXPECT_TRUE(!shown || spelledout)
+          << t.name << " shows " << code.code << " but never spells it out as \"" << spelled << '"';
+    }
   }
 }
 
