@@ -440,10 +440,25 @@ void catfigures(const fs::path& home) {
     }
     cpu.push_back(tcat / tread);
   }
+  // Opening the same file in the editor: the rows it shows are all it should hold.
+  std::vector<double> editormemory;
+  for (int r = 0; r < 3; ++r) {
+    reset();
+    simpleedit::editorbuff.clear();
+    malloc_trim(0);
+    const std::size_t before = liveheap;
+    peakheap = liveheap;
+    simpleedit::open(big);
+    editormemory.push_back(static_cast<double>(peakheap - before) / size);
+    apprunning = ownershell;
+    simpleedit::editorbuff.clear();
+    reset();
+  }
   heading("cat of a 10 MB file");
   row("cat, CPU, vs reading it line by line into a vector of strings", cpu, "<= 1.30", 1.30);
   row("cat, peak memory added / file size", memory, "<= 2.0", 2.0);
   row("  (the vector of strings: peak memory added / file size)", baselinememory, "", 0);
+  row("editor opening it, peak memory added / file size", editormemory, "<= 2.0", 2.0);
 }
 
 // ---- an app holding a 10 MB file ----

@@ -122,7 +122,8 @@ save_and_exit() {
   TEXT=$2
   typeline exit
   enter 60 gone || fail "exit did not end the game"
-  [ "$(wait_exit 10)" = 0 ] || fail "exit did not end the game with status 0"
+  wait_exit 10
+  [ "$STATUS" = 0 ] || fail "exit did not end the game with status 0"
   saved_colour "$2" || fail "save.xml after exit has not the text colour $2: $(cat "$GAME/save.xml" 2>/dev/null)"
   ! grep -q "err saving" "$WORK/err.log" || fail "the game reported 'err saving'"
   [ -z "$(find "$GAME" -maxdepth 1 -name '.save.xml*')" ] || fail "a temporary save file was left behind"

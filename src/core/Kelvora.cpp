@@ -34,6 +34,7 @@ const char* const multitext = "MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]";
 const char* const wipetext = "WIPE SAVE FILE";
 const char* const othergameline = "Kelvora is already running from this folder";
 const char* const lockfilename = "kelvora.lock";
+const char* const proxiesfile = "./apps/homedir/proxies.host";
 
 void setmouserect() {
   mouserect = Rectangle{static_cast<float>(GetMouseX()), static_cast<float>(GetMouseY()), 4, 4};
@@ -100,10 +101,14 @@ void startup() {
 void wipesave() {
   std::error_code ignored;
   std::filesystem::create_directories("./apps/homedir", ignored);
+  // A link in its place is removed rather than written through: it may lead anywhere.
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(proxiesfile, ignored))) {
+    FileIO::removefile(proxiesfile);
+  }
   // The template replaces the old file in one step, so no moment is left without a proxies
   // file; only then does the save go.
   const bool written = FileIO::writefile(
-      "./apps/homedir/proxies.host",
+      proxiesfile,
       "--this is an proxies file some websites require an proxy to access\nput proxies here--\n");
   if (!written) {
     std::fputs("could not write ./apps/homedir/proxies.host: the wipe is incomplete\n", stderr);

@@ -6,6 +6,7 @@
 //                                                      (COUNT of them, or until killed)
 //   kelvora_durability check save|edit FOLDER          print the generation on disk; exit 1
 //                                                      when the file is not one whole save
+//   kelvora_durability wipe FOLDER                     the title's WIPE SAVE FILE in FOLDER
 //
 // Before each save it appends "start G" to FOLDER/journal and after it "done G", with plain
 // write(2) calls, so the journal shows whether a kill landed in the middle of a save.
@@ -21,6 +22,7 @@
 #include "apps/SimpleEdit.h"
 #include "core/Consts.h"
 #include "core/FileIO.h"
+#include "core/Kelvora.h"
 #include "core/StaticVars.h"
 #include "save/SaveManager.h"
 
@@ -119,6 +121,10 @@ int check(const std::string& kind, const fs::path& folder) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "wipe") {
+    fs::current_path(args[1]);
+    Game::wipesave();
+  }
   if (args.size() == 3 && args[0] == "check") {
     fs::current_path(args[2]);
     return check(args[1], fs::current_path());

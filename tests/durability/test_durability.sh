@@ -42,13 +42,41 @@ run() {
     fi
     last=$ondisk
   done
-  # A save after all those kills clears what they left and leaves the folder clean.
-  "$driver" "$kind" "$folder" $((last + 1)) 1 || fail "$kind: saving after the kills failed"
-  local leftovers
+  # A kill in the middle of a save may leave that save's temporary file (under a name of its
+  # own, which nothing reads); a save after all those kills works and adds none of its own.
+  local leftovers after
   leftovers=$(find "$folder" -name '.*.tmp' | wc -l)
-  [ "$leftovers" -eq 0 ] || fail "$kind: $leftovers temporary files left after a clean save"
+  [ "$leftovers" -le "$midsave" ] || fail "$kind: $leftovers temporary files after $midsave kills mid-save"
+  "$driver" "$kind" "$folder" $((last + 1)) 1 || fail "$kind: saving after the kills failed"
+  after=$(find "$folder" -name '.*.tmp' | wc -l)
+  [ "$after" -eq "$leftovers" ] || fail "$kind: a clean save left a temporary file"
   echo "durability: $kind: $kills kills, $midsave in the middle of a save, every file whole"
+}
+
+# The wipe rewrites proxies.host and deletes the save: killed at any moment, it leaves the
+# proxies file whole, the player's codes or the template, never missing.
+wipe() {
+  local folder="$work/wipe" tries=0 template
+  template=$'--this is an proxies file some websites require an proxy to access\nput proxies here--'
+  mkdir -p "$folder/apps/homedir"
+  while [ "$tries" -lt "$kills_wanted" ]; do
+    tries=$((tries + 1))
+    printf 'qaze\nrelay40617kbnvqze\n' >"$folder/apps/homedir/proxies.host"
+    echo '<SaveData/>' >"$folder/save.xml"
+    "$driver" wipe "$folder" &
+    local pid=$!
+    sleep "$(delay 1 30)"
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [ -f "$folder/apps/homedir/proxies.host" ] || fail "wipe: kill $tries left no proxies.host"
+    local now
+    now=$(cat "$folder/apps/homedir/proxies.host")
+    [ "$now" = $'qaze\nrelay40617kbnvqze' ] || [ "$now" = "$template" ] ||
+      fail "wipe: kill $tries left a damaged proxies.host: $now"
+  done
+  echo "durability: wipe: $tries kills, proxies.host always whole"
 }
 
 run save 2 40
 run edit 5 120
+wipe

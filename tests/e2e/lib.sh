@@ -288,21 +288,25 @@ wait_screen() {
   fail "$name: the screen did not show what was awaited within $2 s"
 }
 
-# wait_exit SECONDS: waits for the game to end; prints its exit status (or "running").
+# wait_exit SECONDS: waits for the game to end; sets STATUS to its exit status (or "running").
+# It must run in the test's own shell, never in $(...): a subshell cannot collect the status of
+# a game that ends while it waits.
 wait_exit() {
   local t
+  STATUS=running
   for ((t = 0; t < $1 * 10; t++)); do
     if ! kill -0 "$GAMEPID" 2>/dev/null; then
-      local status=0
-      wait "$GAMEPID" || status=$?
+      STATUS=0
+      wait "$GAMEPID" || STATUS=$?
       GAMEPID=""
-      echo "$status"
       return 0
     fi
     sleep 0.1
   done
-  echo running
 }
+
+# close_window: asks the game's window to close, as a window manager's close button does.
+close_window() { "$BUILD/tests/kelvora_wmclose" "$WID" || fail "could not ask the window to close"; }
 
 # stop_game: ends the running game and waits until it has gone.
 stop_game() {

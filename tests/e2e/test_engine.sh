@@ -122,7 +122,8 @@ end=$(shot_until 06-credits credits)
 [ "$(textrows "$end" "$WHITE")" -ge 8 ] || fail "no white credits text"
 [ "$(maxchannel "$end" 0 0 800 600 g)" = 255 ] || fail "the credits are not white"
 key Escape
-status=$(wait_exit 10)
+wait_exit 10
+status=$STATUS
 [ "$status" = 0 ] || fail "Escape on the credits ended with $status"
 
 echo "PASS engine"

@@ -35,7 +35,8 @@ launch
 start_story
 until_true 20 rows_at_least 8 || fail "the banner never showed with a pipe as the autorun script"
 command "exit"
-status=$(wait_exit 20)
+wait_exit 20
+status=$STATUS
 [ "$status" = 0 ] || fail "exit with pipes in the folder ended with $status"
 [ -f "$GAME/save.xml" ] && [ ! -p "$GAME/save.xml" ] || fail "save.xml is not a saved file now"
 grep -q '<windowsize X="800" Y="600"/>' "$GAME/save.xml" || fail "the save holds no settings"

@@ -16,6 +16,7 @@ kill -0 "$GAMEPID" 2>/dev/null || fail "the game died without a sound device"
 grep -q "Failed to initialize playback device" "$WORK/out.log" "$WORK/err.log" ||
   fail "the sound device opened after all; this test needs it missing"
 command "exit"
-status=$(wait_exit 10)
+wait_exit 10
+status=$STATUS
 [ "$status" = 0 ] || fail "exit ended with status $status"
 echo "PASS no audio"

@@ -88,7 +88,8 @@ command "mediaplayer play"
 until_true 10 playing || fail "mediaplayer play found no music through the player's folder"
 # An infected system ignores the keyboard, so exit only works after a clean boot.
 command exit
-status=$(wait_exit 15)
+wait_exit 15
+status=$STATUS
 [ "$status" = 0 ] || fail "exit ended the game with $status"
 [ -f "$folder/save.xml" ] || fail "exit wrote no save.xml into $folder"
 [ "$(stat -c %U "$folder/save.xml")" = "$(stat -c %U "$player")" ] || fail "save.xml belongs to another user"
@@ -105,7 +106,8 @@ until_true 20 story_lit 03-title-again || fail "the second start shows no title 
 start_story
 until_true 20 booted || fail "the second start did not boot cleanly"
 command exit
-status=$(wait_exit 15)
+wait_exit 15
+status=$STATUS
 [ "$status" = 0 ] || fail "the second start's exit ended the game with $status"
 [ "$(cat "$folder/apps/homedir/notes.txt")" = "the player's own note" ] ||
   fail "the second start overwrote the player's notes.txt"

@@ -60,6 +60,7 @@ start=$SECONDS
 wait_screen 11-credits 60 credits >/dev/null
 echo "ending: about $((SECONDS - start)) s from the screen's last words to the credits"
 key Escape
-status=$(wait_exit 10)
+wait_exit 10
+status=$STATUS
 [ "$status" = 0 ] || fail "leaving the credits exited with $status"
 echo "PASS playthrough"

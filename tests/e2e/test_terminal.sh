@@ -42,7 +42,8 @@ rows=$(rowsin "$overlay" 0 4 0,228,48)
 [ "$rows" = 4 ] || fail "debug overlay shows $rows green rows, not four"
 
 command exit
-status=$(wait_exit 10)
+wait_exit 10
+status=$STATUS
 [ "$status" = 0 ] || fail "exit ended with status $status"
 cmp -s "$GAME/save.xml" <(savefile bg='r="0" g="121" b="241" a="255"' \
   text='r="230" g="41" b="55" a="255"' debug=true height=768) ||

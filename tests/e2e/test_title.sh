@@ -22,7 +22,8 @@ echo "qaze" >"$GAME/apps/homedir/proxies.host"
 [ -f "$GAME/save.xml" ] || echo '<SaveData/>' >"$GAME/save.xml"
 launch
 mouse 400 430 click
-status=$(wait_exit 10)
+wait_exit 10
+status=$STATUS
 [ "$status" = 0 ] || fail "wipe exited with $status"
 [ ! -e "$GAME/save.xml" ] || fail "save.xml survived the wipe"
 expected=$'--this is an proxies file some websites require an proxy to access\nput proxies here--'

@@ -192,6 +192,7 @@ using fake::state;
 
 void InitWindow(int width, int height, const char* title) {
   state().windowopen = !state().windowfails;
+  state().loglevelatinit = state().loglevel;
   state().width = width;
   state().height = height;
   state().title = title ? title : "";

@@ -61,6 +61,7 @@ struct State {
   long frames = 0;
   bool audioopen = false;
   int loglevel = LOG_INFO;  // raylib logs everything from INFO up until told otherwise
+  int loglevelatinit = -1;  // the level in force when InitWindow ran
 
   // input of the current frame
   std::set<int> down, pressed;

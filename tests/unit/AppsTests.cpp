@@ -5,6 +5,7 @@
 
 #include "ShellFixture.h"
 #include "core/Consts.h"
+#include "core/FileIO.h"
 #include "core/StaticVars.h"
 #include "shell/Apps.h"
 #include "shell/Input.h"
@@ -178,6 +179,44 @@ TEST_F(Apps, FanOutUnderTheDepthLimitStopsAtTheRunsBudget) {
   const Rows listed = typed("ten.shell");
   EXPECT_EQ(listed.size(), 19u) << "an ordinary script after it runs whole";
   alarm(0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the lines print counts against a run's budget too: a thousand lines that each print a
+// megabyte stop long before they fill memory, with the same line as the budget of lines.
+TEST_F(Apps, ScriptThatPrintsMuchStopsAtTheRunsBudget) {
+  alarm(60);
+  std::string line(99, 'x');
+  line += '\n';
+  std::string mega;
+  while (mega.size() < (1u << 20)) mega += line;
+  writefile(home() / "mega.txt", mega);
+  std::string body;
+  for (int n = 0; n < 1000; ++n) body += "cat mega.txt\n";
+  install("flood.shell", body);
+  loadapppaths();
+
+  const Rows out = typed("flood.shell");
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "scripts stopped: too many lines in one run");
+  EXPECT_LT(out.size(), 200000u) << "at most a few megabytes were printed";
+  EXPECT_GT(out.size(), 10000u) << "a few big files do print whole";
+  install("two.shell", "cat mega.txt\ncat mega.txt\n");
+  loadapppaths();
+  EXPECT_EQ(typed("two.shell").size(), 2 * mega.size() / line.size())
+      << "the next run has its full budget again";
+  alarm(0);
+}
+
+// A script too large to be anyone's list of commands is not read.
+TEST_F(Apps, ScriptTooLargeIsRefusedWithOneLine) {
+  install("huge.shell", "clist\n");
+  fs::resize_file(apps() / "huge.shell", FileIO::maxreadbytes + 1);
+  loadapppaths();
+  EXPECT_EQ(typed("huge.shell"), Rows{"file too large to read (over 32 MB)"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "TestKit.h"
 #include "apps/Browser.h"
 #include "core/Consts.h"
+#include "core/FileIO.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
 #include "shell/Input.h"
@@ -351,6 +352,43 @@ TEST_F(Browser, ClosingTheWindowSavesTheProgress) {
   ASSERT_FALSE(Game::running());
   Game::shutdown();
   EXPECT_EQ(savedprogress(), "3");
+}
+
+}  // namespace
+
+namespace {
+
+// Progress that cannot reach the disk is told to the player in the console, with the line that
+// color and debug use, once the page has given the screen back.
+TEST_F(Browser, FailedProgressSaveIsToldWhenThePageCloses) {
+  fs::create_directory(dir / "save.xml");  // nothing can replace a folder
+  shellstate(-1);
+  EXPECT_EQ(testkit::stderrof([] { Input::execcmd("browser greywire.net"); }), "err saving\n");
+  EXPECT_EQ(webprogress, 0) << "the story still moves on in this run";
+  testgame::press(KEY_ESCAPE);
+  EXPECT_EQ(apprunning, 0);
+  EXPECT_EQ(std::vector<std::string>(stringbuffer.begin(), stringbuffer.end()),
+            std::vector<std::string>{"could not save the game"});
+
+  // A page that saved is closed without a word.
+  fs::remove(dir / "save.xml");
+  testgame::typeline("browser mothlight.org");
+  testgame::press(KEY_ESCAPE);
+  EXPECT_TRUE(stringbuffer.empty());
+}
+
+// A proxies file too large to be anyone's list of codes is not read: one line says why.
+TEST_F(Browser, ProxiesFileTooLargeIsRefusedWithOneLine) {
+  proxies(allcodes);
+  fs::resize_file(home() / "proxies.host", FileIO::maxreadbytes + 1);
+  shellstate(0);
+  Input::execcmd("browser mothlight.org");
+  EXPECT_EQ(apprunning, 2) << "a page without a code still opens";
+  testgame::press(KEY_ESCAPE);
+  shellstate(1);
+  testkit::stdoutof([] { Input::execcmd("browser deadletter.net"); });
+  EXPECT_EQ(std::vector<std::string>(stringbuffer.begin() + 1, stringbuffer.end()),
+            (std::vector<std::string>{"proxies.host: file too large to read (over 32 MB)", "404"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "PlainUser.h"
 #include "ShellFixture.h"
 #include "TestKit.h"
+#include "core/FileIO.h"
 #include "core/StaticVars.h"
 #include "shell/FileCommands.h"
 #include "shell/Input.h"
@@ -104,6 +105,27 @@ INSTANTIATE_TEST_SUITE_P(
                       CatCase{"ClimbsOutAndBack", "cat sub/../blank.txt", withhelp({})},
                       CatCase{"LinkLeadingOutside", "cat escape.txt", withhelp({})}),
     testkit::CaseName());
+
+// A file too large to be anyone's text is refused with one line, by cat and by the editor,
+// before a byte of it is read; one just under the limit is read.
+TEST_F(FileCommands, FilesTooLargeToReadAreRefusedWithOneLine) {
+  writefile(home() / "huge.txt", "x");
+  fs::resize_file(home() / "huge.txt", FileIO::maxreadbytes + 1);
+  typeline("cat huge.txt");
+  EXPECT_EQ(rowsafter("cat huge.txt"), Rows{"file too large to read (over 32 MB)"});
+  typeline("ee huge.txt");
+  EXPECT_EQ(rowsafter("ee huge.txt"), Rows{"file too large to read (over 32 MB)"});
+  EXPECT_EQ(apprunning, 0);
+  EXPECT_EQ(fs::file_size(home() / "huge.txt"), FileIO::maxreadbytes + 1) << "left as it was";
+
+  std::string big(FileIO::maxreadbytes - 10, 'y');
+  big += "\nend\n";
+  writefile(home() / "big.txt", big);
+  typeline("ee big.txt");
+  EXPECT_EQ(apprunning, 1);
+  EXPECT_EQ(simpleedit::editorbuff.size(), 2u);
+  EXPECT_EQ(simpleedit::editorbuff.back(), "end");
+}
 
 TEST_F(FileCommands, CatOfAbsolutePathOutsideShowsNothing) {
   EXPECT_FALSE(Input::execcmd("cat " + outside().string()));

@@ -11,8 +11,10 @@
 #include "GameFixture.h"
 #include "PlainUser.h"
 #include "ShellFixture.h"
+#include "SyncLog.h"
 #include "TestKit.h"
 #include "apps/MediaPlayer.h"
+#include "apps/SimpleEdit.h"
 #include "console/Console.h"
 #include "core/Consts.h"
 #include "core/FileIO.h"
@@ -169,6 +171,47 @@ TEST_F(FileIOTest, WriteLandsWhereAPlainWriteWouldAndKeepsLinksAndModes) {
     EXPECT_EQ(names(d), before) << c.name;
   }
   EXPECT_EQ(names(dir / "ChainIntoAnotherFolder" / "sub"), std::vector<std::string>{"real"});
+}
+
+// Every write of the game reaches the disk before it counts: the new file's data is synced
+// before it takes the name, and the folder after, so the rename itself survives a power cut.
+TEST_F(FileIOTest, EveryWriteSyncsTheFileThenItsFolder) {
+  fs::create_directories(home());
+  struct Case {
+    const char* what;
+    fs::path file;
+    std::function<bool()> write;
+  };
+  const Case cases[] = {
+      {"plain", dir / "plain.txt",
+       [this] { return FileIO::writefile((dir / "plain.txt").string(), "x"); }},
+      {"save", dir / "save.xml", [] { return testkit::stderrof(SaveSystem::Save).empty(); }},
+      {"editor", home() / "notes.txt",
+       [this] {
+         simpleedit::editorbuff = {"a", "b"};
+         return simpleedit::stf((home() / "notes.txt").string());
+       }},
+  };
+  for (const Case& c : cases) {
+    testgame::synced().clear();
+    ASSERT_TRUE(c.write()) << c.what;
+    struct stat file {
+    }, folder{};
+    ASSERT_EQ(::stat(c.file.c_str(), &file), 0);
+    ASSERT_EQ(::stat(c.file.parent_path().c_str(), &folder), 0);
+    const auto& log = testgame::synced();
+    auto find = [&log](const struct stat& st, bool isfolder) {
+      for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i].folder == isfolder && log[i].device == st.st_dev && log[i].inode == st.st_ino) {
+          return static_cast<long>(i);
+        }
+      }
+      return -1L;
+    };
+    const long filesync = find(file, false), foldersync = find(folder, true);
+    EXPECT_GE(filesync, 0) << c.what << ": the data was never synced";
+    EXPECT_GT(foldersync, filesync) << c.what << ": the folder was not synced after the file";
+  }
 }
 
 TEST_F(FileIOTest, PermissionBitsOfTheOldFileAreKept) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -104,6 +105,33 @@ TEST_F(GameFrame, TheEndingTakesNoKeyboardAndNoMusicStep) {
   EXPECT_EQ(stringbuffer, rows);
   EXPECT_TRUE(linebuffer.empty());
   EXPECT_TRUE(Game::running()) << "Escape is not the exit key before the credits";
+}
+
+}  // namespace
+
+namespace {
+
+// The window closed under an open editor: its text is saved as Escape would save it, then the
+// settings, and the window and audio close.
+TEST_F(GameFrame, ClosingTheWindowSavesWhatTheEditorHolds) {
+  Game::startup();
+  currentscene = sceneos;
+  testgame::frame();
+  testgame::typeline("ee draft.txt");
+  ASSERT_EQ(apprunning, ownereditor);
+  for (const char* text : {"first line", "second"}) {
+    fake::FrameInput in;
+    in.type = text;
+    if (std::string(text) == "first line") in.press = {KEY_ENTER};
+    testgame::frame(in);
+  }
+  fake::state().closerequested = true;
+  EXPECT_FALSE(Game::running());
+  Game::shutdown();
+  EXPECT_EQ(testgame::readfile(home() / "draft.txt"), "first line\nsecond");
+  EXPECT_TRUE(std::filesystem::exists("save.xml"));
+  EXPECT_FALSE(fake::state().windowopen);
+  EXPECT_FALSE(fake::state().audioopen);
 }
 
 }  // namespace

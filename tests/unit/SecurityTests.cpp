@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -53,9 +54,18 @@ TEST_F(Sha256File, MissingFileThrowsUnableToOpen) {
   }
 }
 
+// The digest the game is built with, against an implementation that is not the game's: the
+// system's sha256sum over the boot.ini that ships.
 TEST_F(Sha256File, BuiltInDigestIsTheShippedBootIni) {
-  EXPECT_EQ(sha256_file((testgame::shippeddisk() / "homedir" / "boot.ini").string()),
-            KELVORA_BOOT_DIGEST);
+  const std::string command =
+      "sha256sum '" + (testgame::shippeddisk() / "homedir" / "boot.ini").string() + "'";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char digest[65] = {};
+  const std::size_t got = std::fread(digest, 1, 64, pipe);
+  ASSERT_EQ(::pclose(pipe), 0);
+  ASSERT_EQ(got, 64u);
+  EXPECT_STREQ(digest, KELVORA_BOOT_DIGEST);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -172,6 +175,7 @@ TEST_F(TitleScreen, StartupOpensTheWindowAsConfigured) {
   EXPECT_FALSE(s.fullscreen);
   EXPECT_EQ(cam.zoom, 1);
   EXPECT_EQ(cam.offset.y, 0);
+  EXPECT_EQ(s.loglevelatinit, LOG_WARNING) << "raylib's INFO lines are dropped from the start";
   EXPECT_TRUE(Game::running());
   quitting = true;
   EXPECT_FALSE(Game::running());
@@ -239,9 +243,25 @@ TEST_F(TitleScreen, WipeCreatesAMissingHomeFolder) {
 TEST_F(TitleScreen, WipeThatCannotWriteTheProxiesFileSaysSoAndExitsOne) {
   std::filesystem::remove_all(home());
   testgame::writefile(home(), "a file where the home folder belongs");
+  testgame::writefile("save.xml", "<SaveData/>");
   const Game::TitleLayout l = Game::titlelayout();
   EXPECT_EXIT(testgame::frame(at(l.wipebox.x + 2, l.wipebox.y + 2, true)),
               ::testing::ExitedWithCode(1), "could not write .*proxies.host");
+  EXPECT_TRUE(std::filesystem::exists("save.xml")) << "a wipe that failed keeps the save";
+}
+
+// A link in place of the proxies file is replaced by the template, never written through.
+TEST_F(TitleScreen, WipeReplacesALinkedProxiesFileWithoutWritingThroughIt) {
+  testgame::writefile(dir / "elsewhere.txt", "not the game's\n");
+  std::filesystem::create_symlink(dir / "elsewhere.txt", home() / "proxies.host");
+  const Game::TitleLayout l = Game::titlelayout();
+  EXPECT_EXIT(testgame::frame(at(l.wipebox.x + 2, l.wipebox.y + 2, true)),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(testgame::readfile(dir / "elsewhere.txt"), "not the game's\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(home() / "proxies.host"));
+  EXPECT_EQ(testgame::readfile(home() / "proxies.host"),
+            "--this is an proxies file some websites require an proxy to access\n"
+            "put proxies here--\n");
 }
 
 TEST_F(TitleScreen, WipeDeletesSaveRewritesProxiesAndExitsZero) {
@@ -256,6 +276,59 @@ TEST_F(TitleScreen, WipeDeletesSaveRewritesProxiesAndExitsZero) {
             "--this is an proxies file some websites require an proxy to access\n"
             "put proxies here--\n");
   EXPECT_EQ(testgame::readfile(home() / "notes.txt"), "keep me\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A second game on a folder whose lock another game holds: it loads nothing into the save,
+// says why on its title, and neither its entries nor closing it write a thing.
+class SecondGame : public GameDirTest {
+ protected:
+  void SetUp() override {
+    GameDirTest::SetUp();
+    testgame::writefile("save.xml", "<SaveData><progress p=\"2\"/></SaveData>");
+    lock = ::open("kelvora.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  }
+  void TearDown() override {
+    ::close(lock);
+    GameDirTest::TearDown();
+  }
+  int lock = -1;
+};
+
+TEST_F(SecondGame, SaysSoOnItsTitleAndNeverSavesOrBoots) {
+  testgame::writefile(home() / "proxies.host", "qaze\n");
+  Game::startup();
+  EXPECT_TRUE(othergame);
+  const Game::TitleLayout l = Game::titlelayout();
+  for (const Rectangle& box : {l.storybox, l.wipebox}) {
+    fake::FrameInput click;
+    click.mousex = static_cast<int>(box.x) + 5;
+    click.mousey = static_cast<int>(box.y) + 5;
+    click.click = true;
+    testgame::frame(click);
+  }
+  EXPECT_EQ(currentscene, scenetitle);
+  bool said = false;
+  for (const DrawCall& c : fake::calls(DrawCall::Text)) {
+    said = said || c.text == "Kelvora is already running from this folder";
+    EXPECT_NE(c.text, "STORY") << "nothing to click";
+  }
+  EXPECT_TRUE(said);
+  testkit::stderrof([] { Game::shutdown(); });
+  EXPECT_EQ(testgame::readfile("save.xml"), "<SaveData><progress p=\"2\"/></SaveData>");
+  EXPECT_EQ(testgame::readfile(home() / "proxies.host"), "qaze\n");
+
+  // Once the other game has gone, the folder is this one's.
+  ::close(lock);
+  lock = -1;
+  testgame::resetgame();
+  Game::startup();
+  EXPECT_FALSE(othergame);
 }
 
 }  // namespace
