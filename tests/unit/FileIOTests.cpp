@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -212,6 +213,42 @@ TEST_F(FileIOTest, EveryWriteSyncsTheFileThenItsFolder) {
     EXPECT_GE(filesync, 0) << c.what << ": the data was never synced";
     EXPECT_GT(foldersync, filesync) << c.what << ": the folder was not synced after the file";
   }
+}
+
+// The writer never does what a plain write could not: a read-only file in a writable folder is
+// refused and keeps its content.
+TEST_F(FileIOTest, ReadOnlyFileIsRefusedAsAPlainWriteWouldBe) {
+  writefile(dir / "readonly.txt", "keep");
+  fs::permissions(dir / "readonly.txt",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  testgame::opentoplainuser(dir);
+  fs::permissions(dir, fs::perms::all);
+  EXPECT_FALSE(testgame::asplainuser(
+      [this] { return FileIO::writefile((dir / "readonly.txt").string(), "new"); }));
+  EXPECT_EQ(readfile(dir / "readonly.txt"), "keep");
+  EXPECT_EQ(names(dir), (std::vector<std::string>{"apps", "readonly.txt"})) << "no leftover";
+}
+
+// Two writers of the same file at once each get a temporary file of their own: every write
+// lands whole, none fails.
+TEST_F(FileIOTest, ConcurrentWritesOfOneFileAllSucceed) {
+  const std::string path = (dir / "shared.txt").string();
+  const std::string a(100000, 'a'), b(100000, 'b');
+  const pid_t child = ::fork();
+  if (child == 0) {
+    bool all = true;
+    for (int n = 0; n < 100; ++n) all = FileIO::writefile(path, a) && all;
+    ::_exit(all ? 0 : 1);
+  }
+  bool all = true;
+  for (int n = 0; n < 100; ++n) all = FileIO::writefile(path, b) && all;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(all);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string now = readfile(dir / "shared.txt");
+  EXPECT_TRUE(now == a || now == b);
+  EXPECT_EQ(names(dir), (std::vector<std::string>{"apps", "shared.txt"}));
 }
 
 TEST_F(FileIOTest, PermissionBitsOfTheOldFileAreKept) {
