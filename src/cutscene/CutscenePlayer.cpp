@@ -35,15 +35,16 @@ void endingmoment() {
   SetTargetFPS(60);
 }
 
+// Draws the current image, then moves on, so the first image is seen and the last only once.
 void playframe() {
   SetTargetFPS(12);
   ClearBackground(Color{0, 0, 0, 255});
-  playcutscene();
   const Rectangle source{0, 0, static_cast<float>(currentvar.width),
                          static_cast<float>(currentvar.height)};
   const Rectangle dest{0, 0, static_cast<float>(WindowSize.width),
                        static_cast<float>(WindowSize.height)};
   DrawTexturePro(currentvar, source, dest, Vector2{0, 0}, 0, Color{255, 255, 255, 255});
+  playcutscene();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ TEST_F(Cutscene, ThreeFramesThenGunshotThenCredits) {
   toending();
   WindowSize = WindowDims{640, 480};  // stretched to the configured size, not the screen's
 
-  for (int expected : {2, 3, 3}) {
+  for (int expected : {1, 2, 3}) {
     const Tick t = tick();
     ASSERT_TRUE(t.drewframe);
     EXPECT_EQ(t.width, expected);
@@ -122,13 +123,32 @@ TEST_F(Cutscene, ThreeFramesThenGunshotThenCredits) {
   EXPECT_FALSE(Game::running());
 }
 
+// The shipped cutscene: 120 zero-padded frames, each on screen for exactly one tick, in order,
+// then the gunshot tick with nothing drawn, then the credits.
+TEST_F(Cutscene, EachOfTheShippedFramesShowsOnceInOrder) {
+  gunshotfile();
+  std::vector<int> expected;
+  for (int n = 1; n <= 120; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%03d.png", n - 1);
+    frame(name, n);
+    expected.push_back(n);
+  }
+  toending();
+  EXPECT_EQ(widths(120), expected);
+  EXPECT_EQ(fake::stats(CutscenePlayer::gunshot).plays, 0) << "no shot while frames remain";
+  EXPECT_FALSE(tick().drewframe);
+  EXPECT_EQ(fake::stats(CutscenePlayer::gunshot).plays, 1);
+  EXPECT_TRUE(tick().credits);
+}
+
 TEST_F(Cutscene, FramesSortByteWiseByName) {
   for (int n = 1; n <= 10; ++n) frame(std::to_string(n) + ".png", n);
   toending();
   EXPECT_EQ(fake::state().loadedtextures,
             (std::vector<std::string>{"1.png", "10.png", "2.png", "3.png", "4.png", "5.png",
                                       "6.png", "7.png", "8.png", "9.png"}));
-  EXPECT_EQ(widths(3), (std::vector<int>{10, 2, 3}));
+  EXPECT_EQ(widths(3), (std::vector<int>{1, 10, 2}));
 }
 
 TEST_F(Cutscene, OnlyRegularLowerCasePngFilesAndBrokenOnesKeepTheirPlace) {
@@ -142,7 +162,7 @@ TEST_F(Cutscene, OnlyRegularLowerCasePngFilesAndBrokenOnesKeepTheirPlace) {
   ASSERT_EQ(CutscenePlayer::frames.size(), 3u);
   EXPECT_EQ(fake::state().loadedtextures, (std::vector<std::string>{"01.png", "03.png"}));
   // The broken frame is drawn as an empty texture: a black tick in its place.
-  EXPECT_EQ(widths(4), (std::vector<int>{0, 3, 3, -1}));
+  EXPECT_EQ(widths(4), (std::vector<int>{1, 0, 3, -1}));
   EXPECT_TRUE(cutscenefinished);
 }
 
