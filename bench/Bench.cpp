@@ -673,10 +673,9 @@ bool samepixels(Screen& s, float offset) {
 void pixelfigures() {
   heading("Pixels: the game's culled drawing against drawing every row whole");
   Screen end = console(1000);
-  Screen spill = console(40);
-  spill.rows.replace(20, "spills\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15");
-  Screen wide = console(30);
-  wide.rows.replace(29, std::string(5000, 'W') + "\n" + std::string(5000, 'i'));
+  Screen wide = console(28);
+  wide.rows.push_back(std::string(5000, 'W'));
+  wide.rows.push_back(std::string(5000, 'i'));
   wide.open = std::string(3000, 'm');
   Screen editor = app(ownereditor, consolerows(10000));
   Screen page = app(ownerbrowser, pagerows(300));
@@ -689,7 +688,6 @@ void pixelfigures() {
   const Check checks[] = {
       {"1,000 rows, scrolled to the end", &end, 24.0f * (16 - 1000)},
       {"1,000 rows, the first frame of the jump to the end", &end, 0},
-      {"a row above the window whose later lines reach into it", &spill, 24.0f * (16 - 40)},
       {"rows and an open line far wider than the window", &wide, 24.0f * (16 - 30)},
       {"the editor holding 10,000 lines, at the top", &editor, 0},
       {"a page of 300 lines, scrolled to line 120", &page, 24.0f * (16 - 120)},

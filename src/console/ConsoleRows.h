@@ -1,8 +1,7 @@
 #pragma once
 // The list of rows the console shows: the shell's completed lines, a page, a file in the editor.
-// It reads like a list of strings; every change goes through it, so it can keep track of the few
-// rows whose text runs on below their own row (a line break with more text after it). Drawing
-// then finds those rows without reading every row above the window.
+// It reads like a list of strings and grows without moving or copying the rows it holds, so a
+// long session keeps adding rows at the same cost.
 #include <cstddef>
 #include <deque>
 #include <initializer_list>
@@ -10,14 +9,12 @@
 #include <utility>
 #include <vector>
 
-// The console layout: one row every 24 pixels; a line break inside a row moves its text down by
-// the text size plus raylib's line spacing of 2.
+// The console layout: one row every 24 pixels.
 constexpr int consolerowpitch = 24;
-constexpr int consolelinepitch = 24 + 2;
 
 class ConsoleRows {
  public:
-  using container = std::deque<std::string>;  // grows without moving or copying its rows
+  using container = std::deque<std::string>;
   using value_type = std::string;
   using size_type = std::size_t;
   using difference_type = std::ptrdiff_t;
@@ -26,22 +23,13 @@ class ConsoleRows {
   using const_iterator = container::const_iterator;
   using iterator = const_iterator;  // rows are replaced whole, never edited in place
 
-  // A row whose text runs on below it.
-  struct Spill {
-    size_type row;
-    long long top;       // console y of the top of its last line that draws anything
-    long long furthest;  // the largest `top` of this and every earlier spilling row
-  };
-
   ConsoleRows() = default;
-  ConsoleRows(std::initializer_list<std::string> rows);
+  ConsoleRows(std::initializer_list<std::string> rows) : rows_(rows) {}
   // Implicit on purpose: a list of strings is assigned as the rows it holds.
-  ConsoleRows(const std::vector<std::string>& rows);
+  ConsoleRows(const std::vector<std::string>& rows) : rows_(rows.begin(), rows.end()) {}
   ConsoleRows(std::vector<std::string>&& rows);
   template <class It>
-  ConsoleRows(It first, It last) {
-    for (; first != last; ++first) push_back(std::string(*first));
-  }
+  ConsoleRows(It first, It last) : rows_(first, last) {}
 
   size_type size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
@@ -51,25 +39,16 @@ class ConsoleRows {
   const_iterator begin() const { return rows_.begin(); }
   const_iterator end() const { return rows_.end(); }
 
-  void push_back(std::string row);
+  void push_back(std::string row) { rows_.push_back(std::move(row)); }
   template <class... Args>
   void emplace_back(Args&&... args) {
-    push_back(std::string(std::forward<Args>(args)...));
+    rows_.emplace_back(std::forward<Args>(args)...);
   }
-  void pop_back();
-  void clear();
-  // Puts text in place of row i.
-  void replace(size_type i, std::string row);
-
-  // The rows that run on below themselves, in row order.
-  const std::vector<Spill>& spills() const { return spills_; }
+  void pop_back() { rows_.pop_back(); }
+  void clear() { rows_.clear(); }
 
  private:
-  void track(size_type row);
-  void retrack();
-
   container rows_;
-  std::vector<Spill> spills_;
 };
 
 bool operator==(const ConsoleRows& a, const ConsoleRows& b);

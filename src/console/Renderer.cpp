@@ -4,9 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "console/ConsoleRows.h"
 #include "core/Consts.h"
@@ -123,8 +121,6 @@ struct View {
   bool cut;  // rows may stop at the right edge: the font's glyph metrics are known
   double top, bottom, right;
   double above, below;  // how far a glyph's quad can reach above and below its row
-  // Whether a line of text whose top is at y can put pixels in the window.
-  bool shows(double y) const { return y - above < bottom && y + consolerowpitch + below > top; }
 };
 
 View shownarea() {
@@ -144,10 +140,10 @@ View shownarea() {
 
 std::string scratch;  // reused for cut rows, so drawing allocates nothing once warmed up
 
-// Bytes of one line of text (from p, up to a line break or the end) that can show left of the
-// edge. The pen only moves right, and no glyph reaches a whole text size to the left of where
-// it starts, so everything from the first glyph starting that far past the edge is left out.
-// `whole` tells whether the line ended before the edge.
+// Bytes of a row's text (from p up to the end, or the line break that ends a page line) that can
+// show left of the edge. The pen only moves right, and no glyph reaches a whole text size to the
+// left of where it starts, so everything from the first glyph starting that far past the edge is
+// left out. `whole` tells whether the text ended before the edge.
 std::size_t fitting(const unsigned char* p, double edge, bool& whole) {
   double x = 0;
   std::size_t i = 0;
@@ -169,7 +165,7 @@ void drawtext(const char* text, long long row) {
               textsize, textspacing, textcolor);
 }
 
-// A row whose text stays on its own line: drawn up to the right edge of the window.
+// A row drawn up to the right edge of the window.
 void drawline(const std::string& text, long long row, const View& v) {
   bool whole = true;
   const std::size_t keep =
@@ -182,42 +178,16 @@ void drawline(const std::string& text, long long row, const View& v) {
   drawtext(scratch.c_str(), row);
 }
 
-// A row whose line breaks carry text onto the lines below it: each line up to the right edge,
-// lines above the window kept only as their line break, nothing after the last line that can
-// show.
-void drawspilling(const std::string& text, long long row, const View& v) {
-  scratch.clear();
-  const char* p = text.c_str();
-  for (long long line = 0;; ++line) {
-    const double top = static_cast<double>(consolerowpitch * row + consolelinepitch * line);
-    if (top - v.above >= v.bottom) break;
-    if (v.shows(top)) {
-      bool whole = true;
-      scratch.append(p, fitting(reinterpret_cast<const unsigned char*>(p), v.right, whole));
-    }
-    p = std::strchr(p, '\n');
-    if (p == nullptr) break;
-    ++p;
-    scratch.push_back('\n');
-  }
-  drawtext(scratch.c_str(), row);
-}
-
-void drawrow(const std::string& text, long long row, bool spills, const View& v) {
-  if (!v.culled || !v.cut) {
-    drawtext(text.c_str(), row);
-  } else if (spills) {
-    drawspilling(text, row, v);
-  } else {
+void drawrow(const std::string& text, long long row, const View& v) {
+  if (v.culled && v.cut) {
     drawline(text, row, v);
+  } else {
+    drawtext(text.c_str(), row);
   }
 }
-
-bool byrow(const ConsoleRows::Spill& s, std::size_t row) { return s.row < row; }
 
 // A long session holds far more rows than the window shows: only the rows that can reach the
-// window are visited, and the few rows above it whose later lines reach down into it are found
-// through the list of rows that run on, so a frame costs what the window shows.
+// window are visited, so a frame costs what the window shows.
 void drawrows(const ConsoleRows& rows, const View& v) {
   const long long count = static_cast<long long>(rows.size());
   if (!v.culled) {
@@ -231,29 +201,7 @@ void drawrows(const ConsoleRows& rows, const View& v) {
           1);
   const long long last = std::min(
       count - 1, static_cast<long long>(std::ceil((v.bottom + v.above) / consolerowpitch)) - 1);
-  const std::vector<ConsoleRows::Spill>& spills = rows.spills();
-  const auto from = std::lower_bound(spills.begin(), spills.end(),
-                                     static_cast<std::size_t>(std::min(first, count)), byrow);
-
-  // Rows above the window that reach into it, nearest first; stop once no earlier row reaches.
-  static std::vector<std::size_t> above;
-  above.clear();
-  const double reach = v.top - consolerowpitch - v.below;  // a last line must start below this
-  for (auto s = from; s != spills.begin();) {
-    --s;
-    if (static_cast<double>(s->furthest) <= reach) break;
-    if (static_cast<double>(s->top) > reach) above.push_back(s->row);
-  }
-  for (auto r = above.rbegin(); r != above.rend(); ++r) {
-    drawrow(rows[*r], static_cast<long long>(*r), true, v);
-  }
-
-  auto next = from;
-  for (long long i = first; i <= last; ++i) {
-    const std::size_t at = static_cast<std::size_t>(i);
-    while (next != spills.end() && next->row < at) ++next;
-    drawrow(rows[at], i, next != spills.end() && next->row == at, v);
-  }
+  for (long long i = first; i <= last; ++i) drawrow(rows[static_cast<std::size_t>(i)], i, v);
 }
 
 void drawrects() {
@@ -312,7 +260,7 @@ void renderer() {
 
   const long long n = static_cast<long long>(rows.size());
   const std::string open(linebuffer.begin(), linebuffer.end());
-  drawrow(open, n, open.find('\n') != std::string::npos, v);
+  drawrow(open, n, v);
 
   if (static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
     const float w = openwidth(open);

@@ -161,33 +161,19 @@ std::vector<int> rowrange(int first, int last) {
 }
 
 // Only rows whose glyphs can reach the window under the offset the frame is drawn with are drawn
-// (the double's glyphs stay inside their row), plus rows above it whose later lines reach down
-// into it; what reaches the window is unchanged.
+// (the double's glyphs stay inside their row); the open line is drawn wherever it lies.
 TEST_F(ConsoleRenderer, OnlyRowsThatCanReachTheWindowAreDrawn) {
   fillrows(1000);
-  stringbuffer.replace(10, "top\nspilled");  // its second line lies 26 px lower: not shown
-  stringbuffer.replace(11, "page line\n");   // a closing line break draws nothing below
-  stringbuffer.replace(960, std::string(30, '\n') + "far");  // 30 lines down: into the window
 
   // Drawn scrolled to the top: rows 0..24 meet the 600 px window.
   testgame::frame();
-  const std::vector<int> top = rowrange(0, 24);
-  std::vector<int> withopen = top;
-  withopen.push_back(1000);  // the open line is always drawn, wherever it lies
-  EXPECT_EQ(drawnrows(), withopen);
+  std::vector<int> top = rowrange(0, 24);
+  top.push_back(1000);
+  EXPECT_EQ(drawnrows(), top);
 
-  // Settled at the end: the window's rows and the row whose 31st line reaches in.
+  // Settled at the end: the window's rows, the open line last among them.
   testgame::frame();
-  std::vector<int> settled = {960};
-  const std::vector<int> tail = rowrange(984, 1000);
-  settled.insert(settled.end(), tail.begin(), tail.end());
-  EXPECT_EQ(drawnrows(), settled);
-  EXPECT_EQ(fake::calls(DrawCall::TextPro).front().text, std::string(30, '\n') + "far");
-
-  // Replacing a row, or dropping the last rows, keeps track of the rows that run on.
-  stringbuffer.replace(960, "plain");
-  testgame::frame();
-  EXPECT_EQ(drawnrows(), tail);
+  EXPECT_EQ(drawnrows(), rowrange(984, 1000));
 }
 
 // The cost of a frame is that of the window, not of the session: the same draw calls for a
@@ -223,11 +209,11 @@ TEST_F(ConsoleRenderer, DrawCallsDoNotGrowWithTheNumberOfRows) {
 // drawn text covers the window's width and is a start of the row.
 TEST_F(ConsoleRenderer, LongRowsStopAtTheRightEdge) {
   const std::string longrow(100000, 'm');
-  stringbuffer = {longrow, "short", "two\n" + longrow};
+  stringbuffer = {longrow, "short"};
   linebuffer.assign(longrow.begin(), longrow.end());
   testgame::frame();
   const std::vector<DrawCall> texts = fake::calls(DrawCall::TextPro);
-  ASSERT_EQ(texts.size(), 4u);
+  ASSERT_EQ(texts.size(), 3u);
   auto covers = [](const std::string& drawn, const std::string& row) {
     EXPECT_EQ(row.compare(0, drawn.size(), drawn), 0) << "a start of the row";
     EXPECT_LT(drawn.size(), 200u) << "not the whole row";
@@ -235,10 +221,7 @@ TEST_F(ConsoleRenderer, LongRowsStopAtTheRightEdge) {
   };
   covers(texts[0].text, longrow);
   EXPECT_EQ(texts[1].text, "short");
-  const std::string& spilled = texts[2].text;
-  ASSERT_EQ(spilled.rfind("two\n", 0), 0u);
-  covers(spilled.substr(4), longrow);
-  covers(texts[3].text, longrow);
+  covers(texts[2].text, longrow);
   // The cursor still follows the whole open line, far off to the right.
   ASSERT_EQ(fake::calls(DrawCall::Line).size(), 1u);
   EXPECT_EQ(fake::calls(DrawCall::Line)[0].x,
