@@ -160,6 +160,8 @@ std::size_t fitting(const unsigned char* p, double edge, bool& whole) {
   return i;
 }
 
+// Rows are placed relative to the row that begins the window (see Placement), so `row` counts
+// from there.
 void drawtext(const char* text, long long row) {
   DrawTextPro(font, text, Vector2{0, static_cast<float>(consolerowpitch * row)}, Vector2{0, 0}, 0,
               textsize, textspacing, textcolor);
@@ -186,14 +188,14 @@ void drawrow(const std::string& text, long long row, const View& v) {
   }
 }
 
-// A long session holds far more rows than the window shows: only the rows that can reach the
-// window are visited, so a frame costs what the window shows.
-void drawrows(const ConsoleRows& rows, const View& v) {
-  const long long count = static_cast<long long>(rows.size());
-  if (!v.culled) {
-    for (long long i = 0; i < count; ++i) drawtext(rows[static_cast<std::size_t>(i)].c_str(), i);
-    return;
-  }
+// The rows of a buffer that can put pixels in the window: a long session holds far more rows
+// than the window shows, and only these are visited, so a frame costs what the window shows.
+struct Span {
+  long long first, last;
+};
+
+Span shownspan(long long count, const View& v) {
+  if (!v.culled) return Span{0, count - 1};
   // Row i shows when 24 i - above < bottom and 24 i + 24 + below > top.
   const long long first = std::max(
       0LL,
@@ -201,7 +203,50 @@ void drawrows(const ConsoleRows& rows, const View& v) {
           1);
   const long long last = std::min(
       count - 1, static_cast<long long>(std::ceil((v.bottom + v.above) / consolerowpitch)) - 1);
-  for (long long i = first; i <= last; ++i) drawrow(rows[static_cast<std::size_t>(i)], i, v);
+  return Span{first, last};
+}
+
+// Console y grows by 24 a row without bound, and a float that large no longer holds a glyph's
+// place to the pixel (row 1,000,000 lies 24,000,000 px down, where floats are 2 px apart). So
+// rows are drawn relative to the first shown row, under a transform whose shift from there to
+// the window is worked out in double: every number raylib sees stays small, and a row lands on
+// the same pixels whatever its index. raylib applies the transform when it draws its batch, so
+// the batch is flushed before the transform changes either way.
+class Placement {
+ public:
+  Placement(const View& v, long long origin) : origin_(v.culled ? origin : 0), moved_(v.culled) {
+    if (!moved_) return;
+    camera_ = rlGetMatrixModelview();
+    near_ = camera_;
+    near_.m13 =
+        static_cast<float>(static_cast<double>(camera_.m13) +
+                           static_cast<double>(consolerowpitch) * static_cast<double>(origin_));
+  }
+  long long origin() const { return origin_; }
+  void enter() {
+    if (!moved_ || inside_) return;
+    rlDrawRenderBatchActive();
+    rlSetMatrixModelview(near_);
+    inside_ = true;
+  }
+  void leave() {
+    if (!inside_) return;
+    rlDrawRenderBatchActive();
+    rlSetMatrixModelview(camera_);
+    inside_ = false;
+  }
+
+ private:
+  long long origin_;
+  bool moved_;
+  bool inside_ = false;
+  Matrix camera_{}, near_{};
+};
+
+void drawspan(const ConsoleRows& rows, Span s, const View& v, const Placement& at) {
+  for (long long i = s.first; i <= s.last; ++i) {
+    drawrow(rows[static_cast<std::size_t>(i)], i - at.origin(), v);
+  }
 }
 
 void drawrects() {
@@ -256,17 +301,20 @@ void renderer() {
   const ConsoleRows& rows = shownrows();
   scrollto(currentline);
   const View v = shownarea();
-  drawrows(rows, v);
-
   const long long n = static_cast<long long>(rows.size());
-  const std::string open(linebuffer.begin(), linebuffer.end());
-  drawrow(open, n, v);
+  const Span shown = shownspan(n, v);
+  Placement at(v, shown.first);
 
+  at.enter();
+  drawspan(rows, shown, v, at);
+  const std::string open(linebuffer.begin(), linebuffer.end());
+  drawrow(open, n - at.origin(), v);
   if (static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
     const float w = openwidth(open);
-    const int y = consolerowpitch * static_cast<int>(n) + 22;
+    const int y = static_cast<int>(consolerowpitch * (n - at.origin()) + 22);
     DrawLine(static_cast<int>(w), y, static_cast<int>(w + 10), y, textcolor);
   }
+  at.leave();
 
   drawrects();
 }

@@ -138,6 +138,7 @@ void log(DrawCall call) {
   State& st = state();
   call.inmode2d = st.inmode2d;
   call.camoffsety = st.inmode2d ? st.mode2dcam.offset.y : 0;
+  call.viewy = st.inmode2d ? rlGetMatrixModelview().m13 : 0;
   st.draws.push_back(std::move(call));
 }
 
@@ -267,11 +268,16 @@ void ClearBackground(Color color) {
 void BeginMode2D(Camera2D camera) {
   state().inmode2d = true;
   state().mode2dcam = camera;
+  state().modelviewset = false;
 }
-void EndMode2D(void) { state().inmode2d = false; }
+void EndMode2D(void) {
+  state().inmode2d = false;
+  state().modelviewset = false;
+}
 // The transform BeginMode2D loads: scale by zoom, then shift by offset - target * zoom (no
 // rotation).
 Matrix rlGetMatrixModelview(void) {
+  if (state().modelviewset) return state().modelview;
   Matrix m{};
   m.m0 = m.m5 = m.m10 = m.m15 = 1;
   if (state().inmode2d) {
@@ -282,6 +288,11 @@ Matrix rlGetMatrixModelview(void) {
   }
   return m;
 }
+void rlSetMatrixModelview(Matrix view) {
+  state().modelviewset = true;
+  state().modelview = view;
+}
+void rlDrawRenderBatchActive(void) { state().batchflushes++; }
 
 // ---- input ----
 

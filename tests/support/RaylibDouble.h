@@ -24,6 +24,13 @@ struct DrawCall {
   Rectangle source{}, dest{};
   bool inmode2d = false;
   float camoffsety = 0;  // cam offset in force for this draw (inside 2D mode)
+  // Vertical shift of the transform in force for this draw: the camera's offset, or what
+  // rlSetMatrixModelview put in its place. The draw lands on screen at y + viewy.
+  float viewy = 0;
+  // Where the draw lands in console space, worked out in double as raylib cannot.
+  double consoley() const {
+    return static_cast<double>(y) + static_cast<double>(viewy) - static_cast<double>(camoffsety);
+  }
 };
 
 struct StreamStats {
@@ -73,6 +80,9 @@ struct State {
   bool indrawing = false;
   bool inmode2d = false;
   Camera2D mode2dcam{};
+  bool modelviewset = false;  // rlSetMatrixModelview replaced the camera's transform
+  Matrix modelview{};
+  int batchflushes = 0;
   std::vector<DrawCall> draws;
 
   // randomness: scripted values first, then a fixed sequence from seed

@@ -150,7 +150,7 @@ TEST_F(ConsoleRenderer, ConsoleRectanglesScrollAndOverlayRectanglesStayOnTop) {
 std::vector<int> drawnrows() {
   std::vector<int> rows;
   for (const DrawCall& c : fake::calls(DrawCall::TextPro))
-    rows.push_back(static_cast<int>(c.y) / 24);
+    rows.push_back(static_cast<int>(c.consoley()) / 24);
   return rows;
 }
 
@@ -252,11 +252,45 @@ TEST_F(ConsoleRenderer, RunningAppsBufferReplacesTheShellRows) {
     expected.push_back("x");
     EXPECT_EQ(drawn, expected) << "each row drawn once, the shell's rows not at all";
     const float openy = 24.0f * static_cast<float>(c.rows.size());
-    EXPECT_EQ(fake::calls(DrawCall::TextPro).back().y, openy);
+    EXPECT_EQ(fake::calls(DrawCall::TextPro).back().consoley(), openy);
     ASSERT_EQ(fake::calls(DrawCall::Line).size(), 1u);
     EXPECT_EQ(fake::calls(DrawCall::Line)[0].y, openy + 22);
   }
   apprunning = ownershell;
+}
+
+// However far down a row lies, it lands on the same pixels: a console scrolled to its end hands
+// raylib the same numbers with 1,000,000 rows as with 26 (a float far down cannot hold a
+// glyph's place to the pixel, so the drawing must not pass through one).
+TEST_F(ConsoleRenderer, AFarRowIsDrawnExactlyAsANearOne) {
+  struct Drawn {
+    int kind;
+    std::string text;
+    float x, y, viewy, x2, y2;
+    bool operator==(const Drawn& o) const {
+      return kind == o.kind && text == o.text && x == o.x && y == o.y && viewy == o.viewy &&
+             x2 == o.x2 && y2 == o.y2;
+    }
+  };
+  auto screen = [](int rows) {
+    reset();
+    for (int i = 0; i < rows; ++i) stringbuffer.push_back("the same row gjpqy");
+    linebuffer = {'o', 'k'};
+    currentline = rows;
+    fake::state().time = 0;
+    testgame::frame();  // settles the scroll
+    testgame::frame();
+    std::vector<Drawn> drawn;
+    for (const DrawCall& d : fake::state().draws) {
+      if (!d.inmode2d) continue;
+      drawn.push_back(Drawn{d.kind, d.text, d.x, d.y, d.viewy, d.x2, d.y2});
+    }
+    return drawn;
+  };
+  const std::vector<Drawn> near = screen(26);
+  ASSERT_EQ(near.size(), 18u) << "16 rows, the open line and the cursor";
+  EXPECT_TRUE(screen(1000000) == near);
+  EXPECT_EQ(cam.offset.y, static_cast<float>(24 * (16 - 1000000))) << "the scroll rule holds";
 }
 
 }  // namespace
