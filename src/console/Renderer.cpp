@@ -305,6 +305,17 @@ void renderer() {
   const Span shown = shownspan(n, v);
   Placement at(v, shown.first);
 
+  // A running app draws its own rows and rectangles before the console draws its copy of them,
+  // so their glyph edges blend twice: that heavier look is how the editor and pages appear.
+  if (apprunning == ownereditor || apprunning == ownerbrowser) {
+    at.enter();
+    drawspan(rows, shown, v, at);
+    if (!framebuffer.empty()) {
+      at.leave();
+      drawrects();
+    }
+  }
+
   at.enter();
   drawspan(rows, shown, v, at);
   const std::string open(linebuffer.begin(), linebuffer.end());

@@ -279,10 +279,11 @@ TEST_F(Browser, DrawsThePageInConsoleLayout) {
   for (const fake::DrawCall& c : fake::calls(fake::DrawCall::TextPro)) {
     if (c.text == "alpha\n" || c.text == "beta\n") page.push_back(c);
   }
-  // Drawn once, by the console renderer, from the page's buffer where it stands.
-  ASSERT_EQ(page.size(), 2u);
-  for (std::size_t k = 0; k < 2; ++k) {
-    EXPECT_EQ(page[k].y, 24.0f * static_cast<float>(k));
+  // Drawn twice, as the browser and then the console draw it, from the page's buffer.
+  ASSERT_EQ(page.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(page[k].text, k % 2 == 0 ? "alpha\n" : "beta\n");
+    EXPECT_EQ(page[k].consoley(), 24.0 * static_cast<double>(k % 2));
     EXPECT_EQ(page[k].x, 0.0f);
     EXPECT_EQ(page[k].size, 24.0f);
     EXPECT_EQ(page[k].spacing, 1.0f);

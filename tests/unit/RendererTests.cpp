@@ -228,17 +228,25 @@ TEST_F(ConsoleRenderer, LongRowsStopAtTheRightEdge) {
             static_cast<int>(MeasureTextEx(font, longrow.c_str(), 24, 1).x));
 }
 
-// A running app's buffer is drawn in place of the shell's rows, once, where it stands; the
-// open line and the cursor follow the app's last line.
-TEST_F(ConsoleRenderer, RunningAppsBufferReplacesTheShellRows) {
+// A running app's buffer is drawn in place of the shell's rows, where it stands. The app draws
+// its rows and the console rectangles, then the console draws its copy of the rows, the open
+// line, the cursor and the rectangles again; the shell's rows are drawn once.
+TEST_F(ConsoleRenderer, RunningAppsBufferIsDrawnByTheAppAndAgainByTheConsole) {
   struct Case {
     const char* name;
     int owner;
-    std::vector<std::string> rows;
+    std::vector<std::string> draws;  // text rows by their text, "rect", "cursor"
+    int openrow;
   };
-  for (const Case& c : {Case{"browser", ownerbrowser, {"page line\n"}},
-                        Case{"editor", ownereditor, {"one", "two"}}}) {
+  const Case cases[] = {
+      {"shell", ownershell, {"shell", "x", "cursor", "rect"}, 1},
+      {"browser", ownerbrowser, {"page line\n", "rect", "page line\n", "x", "cursor", "rect"}, 1},
+      {"editor", ownereditor, {"one", "two", "rect", "one", "two", "x", "cursor", "rect"}, 2},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    reset();
+    Utils::InjectaRectToConsoleFrameBuffer(1, 2, 3, 4, RED);
     stringbuffer = {"shell"};
     linebuffer = {'x'};
     browser::browserbuff = {"page line\n"};
@@ -247,14 +255,17 @@ TEST_F(ConsoleRenderer, RunningAppsBufferReplacesTheShellRows) {
     fake::state().time = 0;
     testgame::frame();
     std::vector<std::string> drawn;
-    for (const DrawCall& t : fake::calls(DrawCall::TextPro)) drawn.push_back(t.text);
-    std::vector<std::string> expected = c.rows;
-    expected.push_back("x");
-    EXPECT_EQ(drawn, expected) << "each row drawn once, the shell's rows not at all";
-    const float openy = 24.0f * static_cast<float>(c.rows.size());
+    for (const DrawCall& d : fake::state().draws) {
+      if (d.kind == DrawCall::TextPro) drawn.push_back(d.text);
+      if (d.kind == DrawCall::Line) drawn.push_back("cursor");
+      if (d.kind == DrawCall::Rect) drawn.push_back("rect");
+    }
+    EXPECT_EQ(drawn, c.draws);
+    const double openy = 24.0 * c.openrow;
     EXPECT_EQ(fake::calls(DrawCall::TextPro).back().consoley(), openy);
     ASSERT_EQ(fake::calls(DrawCall::Line).size(), 1u);
-    EXPECT_EQ(fake::calls(DrawCall::Line)[0].y, openy + 22);
+    EXPECT_EQ(fake::calls(DrawCall::Line)[0].consoley(), openy + 22);
+    for (const DrawCall& r : fake::calls(DrawCall::Rect)) EXPECT_EQ(r.consoley(), 2);
   }
   apprunning = ownershell;
 }
