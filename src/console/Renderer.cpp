@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "console/ConsoleRows.h"
 #include "core/Consts.h"
+#include "core/FileIO.h"
 #include "core/StaticVars.h"
 #include "rlgl.h"
 
@@ -289,6 +292,51 @@ void drawnotice() {
   }
 }
 
+// A TrueType or OpenType file opens with a directory of its tables. raylib's font loader
+// trusts it and reads wherever it points, past the end of a file cut short, so the directory
+// must lie inside the file before raylib sees it.
+bool tablesfit(const std::string& data) {
+  auto byte = [&data](std::size_t at) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(data[at]));
+  };
+  auto u32 = [&byte](std::size_t at) {
+    return (byte(at) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3);
+  };
+  if (data.size() < 12) return false;
+  const std::size_t tables = static_cast<std::size_t>((byte(4) << 8) | byte(5));
+  if (tables == 0 || data.size() < 12 + 16 * tables) return false;
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::size_t entry = 12 + 16 * t;
+    if (u32(entry + 8) + u32(entry + 12) > data.size()) return false;
+  }
+  return true;
+}
+
+// Whether raylib made a font the console can be read in: an atlas, a glyph with ink for every
+// letter and digit, and no glyph box, offset or advance beyond a few times the font's size (a
+// damaged file gives glyphs hundreds of pixels off their row, or so large that a frame takes
+// minutes to draw).
+bool readable(const Font& f) {
+  if (f.texture.id == 0 || f.texture.width <= 0 || f.texture.height <= 0) return false;
+  if (f.glyphs == nullptr || f.recs == nullptr || f.glyphCount <= 0 || f.baseSize <= 0) {
+    return false;
+  }
+  const float base = static_cast<float>(f.baseSize);
+  int inked = 0;
+  for (int i = 0; i < f.glyphCount; ++i) {
+    const GlyphInfo& g = f.glyphs[i];
+    const Rectangle& r = f.recs[i];
+    if (r.width < 0 || r.height < 0 || r.width > 2 * base || r.height > 2 * base) return false;
+    const float x = static_cast<float>(g.offsetX), y = static_cast<float>(g.offsetY);
+    if (x < -base || x > 2 * base || y < -base || y > 2 * base) return false;
+    if (g.advanceX < 0 || static_cast<float>(g.advanceX) > 4 * base) return false;
+    const bool alnum = (g.value >= '0' && g.value <= '9') || (g.value >= 'A' && g.value <= 'Z') ||
+                       (g.value >= 'a' && g.value <= 'z');
+    if (alnum && r.width > 0 && r.height > 0) ++inked;
+  }
+  return inked >= 10 + 26 + 26;
+}
+
 }  // namespace
 
 void scrollto(int line) {
@@ -328,6 +376,25 @@ void renderer() {
   at.leave();
 
   drawrects();
+}
+
+Font loadconsolefont(const char* path) {
+  std::string data;
+  // Read here, regular files only, so what is checked is exactly what raylib loads.
+  if (FileIO::readfile(path, data) && tablesfit(data)) {
+    const std::string type = std::filesystem::path(path).extension().string();
+    const Font f =
+        LoadFontFromMemory(type.c_str(), reinterpret_cast<const unsigned char*>(data.data()),
+                           static_cast<int>(data.size()), 32, nullptr, 95);
+    if (readable(f)) return f;
+    UnloadFont(f);  // raylib leaves its own default font alone
+    std::fprintf(stderr, "Kelvora: %s is not a usable font; the console uses raylib's own\n", path);
+    return GetFontDefault();
+  }
+  if (!data.empty()) {
+    std::fprintf(stderr, "Kelvora: %s is cut short; the console uses raylib's own font\n", path);
+  }
+  return GetFontDefault();
 }
 
 void overlay() {

@@ -91,7 +91,7 @@ void startup() {
   // raylib reads the font itself, so only a regular file is handed to it; anything else gets
   // the default font, as a missing file would.
   const char* const fontpath = "./assets/Arial.ttf";
-  font = FileIO::isreadable(fontpath) ? LoadFont(fontpath) : GetFontDefault();
+  font = Renderer::loadconsolefont(fontpath);
   cam = Camera2D{};
   cam.zoom = 1;
   booted = false;

@@ -348,8 +348,10 @@ void DrawRectangle(int posX, int posY, int width, int height, Color color) {
 // ---- text ----
 
 Font GetFontDefault(void) { return fake::defaultfont(); }
-Font LoadFont(const char* fileName) {
-  if (!fake::regularfile(fileName)) return fake::defaultfont();
+namespace fake {
+namespace {
+// A font loaded from a TrueType file: the double's glyph table at base size 32.
+Font loadedfont() {
   Font f{};
   f.baseSize = 32;
   f.glyphCount = 95;
@@ -358,7 +360,27 @@ Font LoadFont(const char* fileName) {
   f.texture.id = static_cast<unsigned int>(100 + state().nextid++);
   f.texture.width = 512;
   f.texture.height = 512;
+  if (state().fontdamage) state().fontdamage(f);
   return f;
+}
+}  // namespace
+}  // namespace fake
+
+Font LoadFont(const char* fileName) {
+  if (!fake::regularfile(fileName)) return fake::defaultfont();
+  return fake::loadedfont();
+}
+Font LoadFontFromMemory(const char* fileType, const unsigned char* fileData, int dataSize, int,
+                        const int*, int) {
+  const std::string type = fileType != nullptr ? fileType : "";
+  if (fileData == nullptr || dataSize <= 0 || (type != ".ttf" && type != ".otf")) {
+    return fake::defaultfont();
+  }
+  return fake::loadedfont();
+}
+// Like raylib, the default font is never unloaded.
+void UnloadFont(Font font) {
+  if (font.texture.id != fake::defaultfont().texture.id) state().fontunloads++;
 }
 int MeasureText(const char* text, int fontSize) {
   if (fontSize < 10) fontSize = 10;

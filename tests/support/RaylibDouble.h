@@ -2,6 +2,7 @@
 // The raylib test double: every raylib function the game calls, with scripted input per frame,
 // a clock, and a log of what was drawn. Link it instead of raylib.
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -94,6 +95,10 @@ struct State {
   std::map<int, StreamStats> streams;  // music streams and sounds by id
   int nextid = 1;
   std::vector<std::string> loadedtextures;
+
+  // fonts: what a test makes of the next fonts loaded from a file, as a damaged file would
+  std::function<void(Font&)> fontdamage;
+  int fontunloads = 0;
 };
 
 State& state();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "TestKit.h"
 #include "console/Renderer.h"
 #include "core/Consts.h"
+#include "core/Kelvora.h"
 #include "core/StaticVars.h"
 
 namespace {
@@ -302,6 +305,84 @@ TEST_F(ConsoleRenderer, AFarRowIsDrawnExactlyAsANearOne) {
   ASSERT_EQ(near.size(), 18u) << "16 rows, the open line and the cursor";
   EXPECT_TRUE(screen(1000000) == near);
   EXPECT_EQ(cam.offset.y, static_cast<float>(24 * (16 - 1000000))) << "the scroll rule holds";
+}
+
+// The console font as start-up loads it: the shipped font when the file is whole, raylib's own
+// font when the file is missing, cut short, or loads into glyphs no one could read.
+class ConsoleFont : public GameDirTest {
+ protected:
+  static std::string shipped() { return testgame::readfile(KELVORA_FONT_FILE); }
+  // Loads ./assets/Arial.ttf holding these bytes; true when the console got raylib's own font.
+  bool fallsback(const std::string& bytes) {
+    testgame::writefile(dir / "assets" / "Arial.ttf", bytes);
+    Font f{};
+    warning = testkit::stderrof([&f] { f = Renderer::loadconsolefont("./assets/Arial.ttf"); });
+    return f.texture.id == GetFontDefault().texture.id;
+  }
+  std::string warning;
+};
+
+TEST_F(ConsoleFont, AFileCutShortNeverReachesRaylib) {
+  struct Case {
+    const char* name;
+    std::size_t keep;  // bytes kept from the start of the shipped font
+    bool fallback;
+  };
+  const std::string whole = shipped();
+  ASSERT_GT(whole.size(), 100000u);
+  for (Case c : {Case{"whole", whole.size(), false}, Case{"cut to 5,000 bytes", 5000, true},
+                 Case{"cut one byte short", whole.size() - 1, true},
+                 Case{"cut inside its table directory", 100, true}, Case{"empty", 0, true}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fallsback(whole.substr(0, c.keep)), c.fallback);
+    EXPECT_EQ(warning.empty(), !c.fallback || c.keep == 0) << warning;
+  }
+}
+
+TEST_F(ConsoleFont, GlyphsOfNoSensibleSizeGiveTheDefaultFont) {
+  struct Case {
+    const char* name;
+    std::function<void(Font&, GlyphInfo*, Rectangle*)> damage;
+  };
+  // A font's glyph table, copied so that a case can spoil it without touching the double's.
+  static GlyphInfo glyphs[95];
+  static Rectangle recs[95];
+  const Case cases[] = {
+      {"sound", [](Font&, GlyphInfo*, Rectangle*) {}},
+      {"no atlas", [](Font& f, GlyphInfo*, Rectangle*) { f.texture.id = 0; }},
+      {"no glyphs", [](Font& f, GlyphInfo*, Rectangle*) { f.glyphCount = 0; }},
+      {"a glyph hundreds of pixels above its row",
+       [](Font&, GlyphInfo* g, Rectangle*) { g['y' - 32].offsetY = -339; }},
+      {"a glyph far right of its place",
+       [](Font&, GlyphInfo* g, Rectangle*) { g['y' - 32].offsetX = 348; }},
+      {"a glyph far larger than the font",
+       [](Font&, GlyphInfo*, Rectangle* r) { r['W' - 32].height = 1000; }},
+      {"an advance of thousands of pixels",
+       [](Font&, GlyphInfo* g, Rectangle*) { g['a' - 32].advanceX = 5000; }},
+      {"a letter with no ink", [](Font&, GlyphInfo*, Rectangle* r) { r['e' - 32] = Rectangle{}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::state().fontdamage = [&c](Font& f) {
+      std::copy(f.glyphs, f.glyphs + 95, glyphs);
+      std::copy(f.recs, f.recs + 95, recs);
+      f.glyphs = glyphs;
+      f.recs = recs;
+      c.damage(f, glyphs, recs);
+    };
+    const int unloads = fake::state().fontunloads;
+    const bool sound = std::string(c.name) == "sound";
+    EXPECT_EQ(fallsback(shipped()), !sound);
+    EXPECT_EQ(fake::state().fontunloads - unloads, sound ? 0 : 1) << "the spoilt font is let go";
+  }
+}
+
+// Start-up gives the console whatever the font file allows, and the game reads on.
+TEST_F(ConsoleFont, StartupFallsBackOnACutFont) {
+  testgame::writefile(dir / "assets" / "Arial.ttf", shipped().substr(0, 5000));
+  const std::string err = testkit::stderrof([] { Game::startup(); });
+  EXPECT_EQ(font.texture.id, GetFontDefault().texture.id);
+  EXPECT_NE(err.find("Arial.ttf"), std::string::npos) << err;
 }
 
 }  // namespace
