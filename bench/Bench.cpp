@@ -613,20 +613,37 @@ void startupfigures(const std::string& self, const fs::path& gamefolder, const f
 
 // ---- culled drawing against drawing everything ----
 
+// Every row and the open line whole, a running app's rows drawn first as the app draws them and
+// then the console's copy; placed as the game places rows, relative to the row at the window's
+// top edge under a shift worked out in double, so only what the game leaves out can differ.
 void fullframe() {
   const ConsoleRows& rows = bufferof(apprunning);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    DrawTextPro(font, rows[i].c_str(), Vector2{0, 24.0f * static_cast<float>(i)}, Vector2{0, 0}, 0,
-                24, 1, textcolor);
+  const Matrix camera = rlGetMatrixModelview();
+  const long long origin =
+      static_cast<long long>(std::floor(-static_cast<double>(camera.m13) / 24));
+  Matrix shifted = camera;
+  shifted.m13 =
+      static_cast<float>(static_cast<double>(camera.m13) + 24.0 * static_cast<double>(origin));
+  auto y = [origin](std::size_t row) {
+    return 24.0f * static_cast<float>(static_cast<long long>(row) - origin);
+  };
+  rlDrawRenderBatchActive();
+  rlSetMatrixModelview(shifted);
+  for (int pass = apprunning == ownershell ? 1 : 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      DrawTextPro(font, rows[i].c_str(), Vector2{0, y(i)}, Vector2{0, 0}, 0, 24, 1, textcolor);
+    }
   }
   const std::string open(linebuffer.begin(), linebuffer.end());
-  const float y = 24.0f * static_cast<float>(rows.size());
-  DrawTextPro(font, open.c_str(), Vector2{0, y}, Vector2{0, 0}, 0, 24, 1, textcolor);
+  const float openy = y(rows.size());
+  DrawTextPro(font, open.c_str(), Vector2{0, openy}, Vector2{0, 0}, 0, 24, 1, textcolor);
   if (static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
     const float w = MeasureTextEx(font, open.c_str(), 24, 1).x;
-    DrawLine(static_cast<int>(w), static_cast<int>(y) + 22, static_cast<int>(w + 10),
-             static_cast<int>(y) + 22, textcolor);
+    DrawLine(static_cast<int>(w), static_cast<int>(openy) + 22, static_cast<int>(w + 10),
+             static_cast<int>(openy) + 22, textcolor);
   }
+  rlDrawRenderBatchActive();
+  rlSetMatrixModelview(camera);
 }
 
 Image grab(bool culled, float offset) {

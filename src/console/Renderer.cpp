@@ -211,13 +211,15 @@ Span shownspan(long long count, const View& v) {
 
 // Console y grows by 24 a row without bound, and a float that large no longer holds a glyph's
 // place to the pixel (row 1,000,000 lies 24,000,000 px down, where floats are 2 px apart). So
-// rows are drawn relative to the first shown row, under a transform whose shift from there to
-// the window is worked out in double: every number raylib sees stays small, and a row lands on
-// the same pixels whatever its index. raylib applies the transform when it draws its batch, so
-// the batch is flushed before the transform changes either way.
+// rows are drawn relative to the row at the window's top edge, under a transform whose shift
+// from there to the window is worked out in double: every number raylib sees stays small, and a
+// row lands on the same pixels whatever its index. raylib applies the transform when it draws
+// its batch, so the batch is flushed before the transform changes either way.
 class Placement {
  public:
-  Placement(const View& v, long long origin) : origin_(v.culled ? origin : 0), moved_(v.culled) {
+  explicit Placement(const View& v)
+      : origin_(v.culled ? static_cast<long long>(std::floor(v.top / consolerowpitch)) : 0),
+        moved_(v.culled) {
     if (!moved_) return;
     camera_ = rlGetMatrixModelview();
     near_ = camera_;
@@ -351,7 +353,7 @@ void renderer() {
   const View v = shownarea();
   const long long n = static_cast<long long>(rows.size());
   const Span shown = shownspan(n, v);
-  Placement at(v, shown.first);
+  Placement at(v);
 
   // A running app draws its own rows and rectangles before the console draws its copy of them,
   // so their glyph edges blend twice: that heavier look is how the editor and pages appear.
