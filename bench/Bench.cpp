@@ -163,6 +163,9 @@ void showoff(Screen& s) { std::swap(bufferof(s.owner), s.rows); }
 // The bare program's frame: the rows that meet the window, drawn with raylib alone.
 struct BareFrame {
   std::vector<std::pair<std::string, float>> rows;  // text and y in console space
+  // A page or a file is drawn by its app and again by the console, so the bare program draws
+  // those rows twice as well.
+  int passes = 1;
   std::string open;
   float openy = 0;
   Camera2D camera{};
@@ -199,6 +202,7 @@ BareFrame barefor(const Screen& s) {
   }
   b.open = s.open;
   b.openy = 24.0f * static_cast<float>(n);
+  b.passes = s.owner == ownershell ? 1 : 2;
   return b;
 }
 
@@ -206,8 +210,10 @@ void bareframe(const BareFrame& b) {
   BeginDrawing();
   ClearBackground(bgcolor);
   BeginMode2D(b.camera);
-  for (const auto& r : b.rows) {
-    DrawTextPro(font, r.first.c_str(), Vector2{0, r.second}, Vector2{0, 0}, 0, 24, 1, textcolor);
+  for (int pass = 0; pass < b.passes; ++pass) {
+    for (const auto& r : b.rows) {
+      DrawTextPro(font, r.first.c_str(), Vector2{0, r.second}, Vector2{0, 0}, 0, 24, 1, textcolor);
+    }
   }
   DrawTextPro(font, b.open.c_str(), Vector2{0, b.openy}, Vector2{0, 0}, 0, 24, 1, textcolor);
   if (static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -91,16 +92,16 @@ class FontMetrics {
     return units * scale + textspacing;
   }
 
-  // raylib places a glyph's quad at its offset, widened by the font's padding on every side.
+  // raylib widens each glyph's quad by the font's padding on every side, but the padding is
+  // clear and the atlas is sampled texel by texel, so only the glyph's own box can put ink on
+  // the screen: rows whose boxes stay clear of the window need not be drawn.
   void reach() {
     const double scale = static_cast<double>(textsize) / base_;
     double top = 0, bottom = consolerowpitch;
     for (int i = 0; i < count_; ++i) {
-      const double offset = (glyphs_[i].offsetY - font_.glyphPadding) * scale;
+      const double offset = glyphs_[i].offsetY * scale;
       top = std::min(top, offset);
-      bottom = std::max(
-          bottom,
-          offset + (static_cast<double>(font_.recs[i].height) + 2.0 * font_.glyphPadding) * scale);
+      bottom = std::max(bottom, offset + static_cast<double>(font_.recs[i].height) * scale);
     }
     above_ = -top;
     below_ = bottom - consolerowpitch;
@@ -163,7 +164,7 @@ std::size_t fitting(const unsigned char* p, double edge, bool& whole) {
   return i;
 }
 
-// Rows are placed relative to the row that begins the window (see Placement), so `row` counts
+// Rows are placed relative to the row at the window's top edge (see placerows), so `row` counts
 // from there.
 void drawtext(const char* text, long long row) {
   DrawTextPro(font, text, Vector2{0, static_cast<float>(consolerowpitch * row)}, Vector2{0, 0}, 0,
@@ -213,49 +214,34 @@ Span shownspan(long long count, const View& v) {
 // place to the pixel (row 1,000,000 lies 24,000,000 px down, where floats are 2 px apart). So
 // rows are drawn relative to the row at the window's top edge, under a transform whose shift
 // from there to the window is worked out in double: every number raylib sees stays small, and a
-// row lands on the same pixels whatever its index. raylib applies the transform when it draws
-// its batch, so the batch is flushed before the transform changes either way.
-class Placement {
- public:
-  explicit Placement(const View& v)
-      : origin_(v.culled ? static_cast<long long>(std::floor(v.top / consolerowpitch)) : 0),
-        moved_(v.culled) {
-    if (!moved_) return;
-    camera_ = rlGetMatrixModelview();
-    near_ = camera_;
-    near_.m13 =
-        static_cast<float>(static_cast<double>(camera_.m13) +
-                           static_cast<double>(consolerowpitch) * static_cast<double>(origin_));
-  }
-  long long origin() const { return origin_; }
-  void enter() {
-    if (!moved_ || inside_) return;
-    rlDrawRenderBatchActive();
-    rlSetMatrixModelview(near_);
-    inside_ = true;
-  }
-  void leave() {
-    if (!inside_) return;
-    rlDrawRenderBatchActive();
-    rlSetMatrixModelview(camera_);
-    inside_ = false;
-  }
+// row lands on the same pixels whatever its index. raylib applies the transform in force when it
+// draws its batch, so what was batched before is drawn first; the shift then stays until
+// EndMode2D draws the console's batch with it and resets the transform, so drawing that batch
+// costs the frame no more than it did. Returns the row the console's rows are placed from.
+long long placerows(const View& v) {
+  if (!v.culled) return 0;
+  const long long origin = static_cast<long long>(std::floor(v.top / consolerowpitch));
+  Matrix near = rlGetMatrixModelview();
+  near.m13 = static_cast<float>(static_cast<double>(near.m13) +
+                                static_cast<double>(consolerowpitch) * static_cast<double>(origin));
+  rlDrawRenderBatchActive();
+  rlSetMatrixModelview(near);
+  return origin;
+}
 
- private:
-  long long origin_;
-  bool moved_;
-  bool inside_ = false;
-  Matrix camera_{}, near_{};
-};
-
-void drawspan(const ConsoleRows& rows, Span s, const View& v, const Placement& at) {
+void drawspan(const ConsoleRows& rows, Span s, const View& v, long long origin) {
   for (long long i = s.first; i <= s.last; ++i) {
-    drawrow(rows[static_cast<std::size_t>(i)], i - at.origin(), v);
+    drawrow(rows[static_cast<std::size_t>(i)], i - origin, v);
   }
 }
 
-void drawrects() {
-  for (const PixelRect& r : framebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
+// The console rectangles, in console space like the rows, placed from the same row.
+void drawrects(long long origin) {
+  for (const PixelRect& r : framebuffer) {
+    const long long y = r.y - consolerowpitch * origin;
+    if (y < INT_MIN || y > INT_MAX) continue;  // that far from the window it cannot show
+    DrawRectangle(r.x, static_cast<int>(y), r.width, r.height, r.color);
+  }
 }
 
 // Width of the open line for the cursor; measured again only when the line or the font changed.
@@ -353,31 +339,24 @@ void renderer() {
   const View v = shownarea();
   const long long n = static_cast<long long>(rows.size());
   const Span shown = shownspan(n, v);
-  Placement at(v);
+  const long long origin = placerows(v);
 
   // A running app draws its own rows and rectangles before the console draws its copy of them,
   // so their glyph edges blend twice: that heavier look is how the editor and pages appear.
   if (apprunning == ownereditor || apprunning == ownerbrowser) {
-    at.enter();
-    drawspan(rows, shown, v, at);
-    if (!framebuffer.empty()) {
-      at.leave();
-      drawrects();
-    }
+    drawspan(rows, shown, v, origin);
+    drawrects(origin);
   }
 
-  at.enter();
-  drawspan(rows, shown, v, at);
+  drawspan(rows, shown, v, origin);
   const std::string open(linebuffer.begin(), linebuffer.end());
-  drawrow(open, n - at.origin(), v);
+  drawrow(open, n - origin, v);
   if (static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
     const float w = openwidth(open);
-    const int y = static_cast<int>(consolerowpitch * (n - at.origin()) + 22);
+    const int y = static_cast<int>(consolerowpitch * (n - origin) + 22);
     DrawLine(static_cast<int>(w), y, static_cast<int>(w + 10), y, textcolor);
   }
-  at.leave();
-
-  drawrects();
+  drawrects(origin);
 }
 
 Font loadconsolefont(const char* path) {

@@ -5,7 +5,8 @@
 namespace Renderer {
 // Draws the console in console space (inside the camera's 2D mode) and sets the scroll. While an
 // app runs, its buffer is drawn in place of the shell's rows, where it stands, as the app and
-// then the console draw it.
+// then the console draw it. The last drawing of the 2D mode: it leaves the transform shifted to
+// where it placed the rows, and EndMode2D draws them and resets it.
 void renderer();
 // Draws the debug numbers and the overlay rectangles in screen space.
 void overlay();

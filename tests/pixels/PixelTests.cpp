@@ -63,18 +63,16 @@ void drawall() {
       DrawTextPro(font, rows[i].c_str(), Vector2{0, y(i)}, Vector2{0, 0}, 0, 24, 1, textcolor);
     }
   };
-  auto drawrects = [&camera, &shifted](bool near) {
-    rlDrawRenderBatchActive();
-    rlSetMatrixModelview(camera);
-    for (const PixelRect& r : framebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
-    rlDrawRenderBatchActive();
-    if (near) rlSetMatrixModelview(shifted);
+  auto drawrects = [origin] {
+    for (const PixelRect& r : framebuffer) {
+      DrawRectangle(r.x, r.y - static_cast<int>(24 * origin), r.width, r.height, r.color);
+    }
   };
   rlDrawRenderBatchActive();
   rlSetMatrixModelview(shifted);
   if (apprunning != ownershell) {
     drawrows();
-    drawrects(true);
+    drawrects();
   }
   drawrows();
   const std::string open(linebuffer.begin(), linebuffer.end());
@@ -85,7 +83,7 @@ void drawall() {
     DrawLine(static_cast<int>(w), static_cast<int>(openy) + 22, static_cast<int>(w + 10),
              static_cast<int>(openy) + 22, textcolor);
   }
-  drawrects(false);
+  drawrects();
 }
 
 // One frame drawn under a camera shifted down by `offset`, read back from the screen.
