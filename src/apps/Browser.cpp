@@ -152,7 +152,9 @@ void handleinput() {
   // Typing does nothing in the browser; drain the queue so nothing piles up.
   while (GetCharPressed() != 0) {
   }
+  const int last = static_cast<int>(browserbuff.size());
   for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
+    currentline = Renderer::pagemove(currentline, key, last);
     if (key == KEY_ESCAPE) {
       apprunning = ownershell;
       reset();
@@ -164,7 +166,8 @@ void handleinput() {
   }
 
   if (IsKeyDown(KEY_UP) && currentline > 0) currentline--;
-  if (IsKeyDown(KEY_DOWN) && currentline < static_cast<int>(browserbuff.size())) currentline++;
+  if (IsKeyDown(KEY_DOWN) && currentline < last) currentline++;
+  currentline = Renderer::wheelmove(currentline, last);
 
   // The renderer draws the page where it stands, with the console's scroll rule.
   Renderer::scrollto(currentline);

@@ -62,8 +62,10 @@ void backtoshell(const std::string& message) {
 }
 
 void scroll() {
+  const int last = static_cast<int>(editorbuff.size());
   if (IsKeyDown(KEY_UP) && currentline > 0) currentline--;
-  if (IsKeyDown(KEY_DOWN) && currentline < static_cast<int>(editorbuff.size())) currentline++;
+  if (IsKeyDown(KEY_DOWN) && currentline < last) currentline++;
+  currentline = Renderer::wheelmove(currentline, last);
   Renderer::scrollto(currentline);
 }
 
@@ -112,6 +114,8 @@ void handleinput() {
       enter();
     } else if (key == KEY_ESCAPE) {
       if (close()) return;
+    } else {
+      currentline = Renderer::pagemove(currentline, key, static_cast<int>(editorbuff.size()));
     }
   }
   scroll();

@@ -1,9 +1,11 @@
 #include "console/LineInput.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include "console/Console.h"
+#include "console/Renderer.h"
 #include "core/StaticVars.h"
 #include "shell/Input.h"
 
@@ -35,17 +37,36 @@ void submit() {
   linebuffer.clear();
 }
 
+// PgUp, PgDn, End and the wheel move the view over every row the console holds; the live end
+// is where printing and typing happen.
+void scrollkeys() {
+  const int page = Renderer::visiblerows();
+  const int furthest = std::max(0, currentline - page);
+  for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
+    if (key == KEY_PAGE_UP) scrollback += page;
+    if (key == KEY_PAGE_DOWN) scrollback -= page;
+    if (key == KEY_END) scrollback = 0;
+  }
+  const float wheel = GetMouseWheelMove();
+  if (wheel > 0) scrollback += 3;
+  if (wheel < 0) scrollback -= 3;
+  scrollback = std::clamp(scrollback, 0, furthest);
+}
+
 }  // namespace
 
 void inputhandling() {
   if (infected) return;
+  scrollkeys();
   // raylib empties its character queue at every frame, so every character of this frame is
   // taken now, in order, before an Enter or Backspace of the same frame. Only 32..255 fit the
   // line's single bytes; anything else would arrive cut to its low byte (a NUL, a line break).
   for (int codepoint = GetCharPressed(); codepoint != 0; codepoint = GetCharPressed()) {
     if (codepoint >= 32 && codepoint <= 255) linebuffer.push_back(static_cast<char>(codepoint));
+    scrollback = 0;
   }
   if (IsKeyPressed(KEY_ENTER)) {
+    scrollback = 0;
     if (linebuffer.empty()) {
       stringbuffer.emplace_back();
       currentline++;

@@ -129,15 +129,20 @@ struct View {
 
 View shownarea() {
   const Matrix m = rlGetMatrixModelview();
-  if (m.m0 != 1 || m.m5 != 1 || m.m1 != 0 || m.m4 != 0) return View{false, false, 0, 0, 0, 0, 0};
-  const double height = std::max(GetScreenHeight(), WindowSize.height);
-  const double width = std::max(GetScreenWidth(), WindowSize.width);
+  // A shift and an even zoom (the picture scaled to the screen, the player's text size) keep
+  // rows straight and in order; anything else leaves nothing out.
+  if (m.m0 != m.m5 || m.m0 <= 0 || m.m1 != 0 || m.m4 != 0) {
+    return View{false, false, 0, 0, 0, 0, 0};
+  }
+  const double zoom = static_cast<double>(m.m0);
+  const double height = std::max({GetScreenHeight(), GetRenderHeight(), WindowSize.height});
+  const double width = std::max({GetScreenWidth(), GetRenderWidth(), WindowSize.width});
   const bool known = metrics.use(font);
   return View{true,
               known,
-              -static_cast<double>(m.m13),
-              height - static_cast<double>(m.m13),
-              width - static_cast<double>(m.m12),
+              -static_cast<double>(m.m13) / zoom,
+              (height - static_cast<double>(m.m13)) / zoom,
+              (width - static_cast<double>(m.m12)) / zoom,
               known ? metrics.above() : rowmargin,
               known ? metrics.below() : rowmargin};
 }
@@ -222,8 +227,10 @@ long long placerows(const View& v) {
   if (!v.culled) return 0;
   const long long origin = static_cast<long long>(std::floor(v.top / consolerowpitch));
   Matrix near = rlGetMatrixModelview();
-  near.m13 = static_cast<float>(static_cast<double>(near.m13) +
-                                static_cast<double>(consolerowpitch) * static_cast<double>(origin));
+  near.m13 =
+      static_cast<float>(static_cast<double>(near.m13) + static_cast<double>(near.m5) *
+                                                             static_cast<double>(consolerowpitch) *
+                                                             static_cast<double>(origin));
   rlDrawRenderBatchActive();
   rlSetMatrixModelview(near);
   return origin;
@@ -264,6 +271,19 @@ const ConsoleRows& shownrows() {
   if (apprunning == ownereditor) return simpleedit::editorbuff;
   if (apprunning == ownerbrowser) return browser::browserbuff;
   return stringbuffer;
+}
+
+// While the terminal's view is scrolled back, a marker in the bottom-right corner says so and
+// how to get back.
+void drawscrollmarker() {
+  if (apprunning != ownershell || scrollback <= 0) return;
+  const char* const marker = "scrolled back - End returns";
+  const float width = MeasureTextEx(font, marker, textsize, textspacing).x;
+  const float x = static_cast<float>(WindowSize.width) - width - 4;
+  const float y = static_cast<float>(WindowSize.height - consolerowpitch);
+  DrawRectangle(static_cast<int>(x) - 4, static_cast<int>(y), static_cast<int>(width) + 8,
+                consolerowpitch, bgcolor);
+  DrawTextPro(font, marker, Vector2{x, y}, Vector2{0, 0}, 0, textsize, textspacing, textcolor);
 }
 
 // The editor's lines at the foot of the window, on a band of the background so the text under
@@ -327,15 +347,45 @@ bool readable(const Font& f) {
 
 }  // namespace
 
+int visiblerows() {
+  return static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f /
+                          static_cast<float>(fontsize));
+}
+
 void scrollto(int line) {
-  const int visible =
-      static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f / static_cast<float>(fontsize));
+  const int visible = visiblerows();
   cam.offset.y = line > visible ? static_cast<float>(fontsize * (visible - line)) : 0;
+}
+
+int pagemove(int line, int key, int last) {
+  const int page = visiblerows();
+  switch (key) {
+    case KEY_PAGE_UP:
+      return std::max(0, line - page);
+    case KEY_PAGE_DOWN:
+      // The view's top row moves down a screen: while it is still at the first row, the line
+      // has a screen to go before the view moves at all.
+      return std::min(last, std::max(line, page) + page);
+    case KEY_HOME:
+      return 0;
+    case KEY_END:
+      return last;
+    default:
+      return line;
+  }
+}
+
+int wheelmove(int line, int last) {
+  const float wheel = GetMouseWheelMove();
+  if (wheel > 0) return std::max(0, line - 3);
+  if (wheel < 0) return std::min(last, line + 3);
+  return line;
 }
 
 void renderer() {
   const ConsoleRows& rows = shownrows();
-  scrollto(currentline);
+  // The shell's view may be scrolled back from the live end; the apps scroll by currentline.
+  scrollto(apprunning == ownershell ? currentline - scrollback : currentline);
   const View v = shownarea();
   const long long n = static_cast<long long>(rows.size());
   const Span shown = shownspan(n, v);
@@ -389,6 +439,7 @@ void overlay() {
   }
   for (const PixelRect& r : overlayframebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
   drawnotice();
+  drawscrollmarker();
 }
 
 }  // namespace Renderer

@@ -15,6 +15,13 @@ void overlay();
 // sets cam.offset.y so that the view follows `line` once it passes the rows that fit in two
 // thirds of the window.
 void scrollto(int line);
+// How many rows the scroll rule keeps in view before it starts to follow the line.
+int visiblerows();
+// For pages and the editor: the line after PgUp or PgDn (a screen up or down), Home or End
+// (the first or the last line); any other key leaves it.
+int pagemove(int line, int key, int last);
+// The line after this frame's turn of the mouse wheel: three lines a notch.
+int wheelmove(int line, int last);
 
 // The console font from a file, or raylib's default font when the file is not a font the
 // console can be read in (missing, cut short, or loaded into glyphs of no sensible size).

@@ -17,6 +17,7 @@ bool cutscenefinished = false;
 ConsoleRows stringbuffer;
 std::vector<char> linebuffer;
 int32_t currentline = 0;
+int32_t scrollback = 0;
 std::vector<PixelRect> framebuffer;
 std::vector<PixelRect> overlayframebuffer;
 
@@ -62,6 +63,7 @@ void resetstate() {
   stringbuffer.clear();
   linebuffer.clear();
   currentline = 0;
+  scrollback = 0;
   framebuffer.clear();
   overlayframebuffer.clear();
   ls.clear();

@@ -48,6 +48,8 @@ extern bool cutscenefinished;
 extern ConsoleRows stringbuffer;
 extern std::vector<char> linebuffer;
 extern int32_t currentline;
+// How many rows the terminal's view is scrolled back from its live end (0: at the live end).
+extern int32_t scrollback;
 extern std::vector<PixelRect> framebuffer;
 extern std::vector<PixelRect> overlayframebuffer;
 

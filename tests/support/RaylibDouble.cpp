@@ -164,6 +164,7 @@ void setinput(const FrameInput& in) {
   for (char c : in.type) st.charqueue.push_back(static_cast<unsigned char>(c));
   for (int c : in.codepoints) st.charqueue.push_back(c);
   st.mousepressed = in.click;
+  st.wheel = in.wheel;
   st.mousex = in.mousex;
   st.mousey = in.mousey;
 }
@@ -209,6 +210,8 @@ void ToggleFullscreen(void) {
 }
 int GetScreenWidth(void) { return state().width; }
 int GetScreenHeight(void) { return state().height; }
+int GetRenderWidth(void) { return state().width; }
+int GetRenderHeight(void) { return state().height; }
 void SetConfigFlags(unsigned int flags) { state().configflags |= flags; }
 void SetExitKey(int key) { state().exitkey = key; }
 void SetTraceLogLevel(int logLevel) { state().loglevel = logLevel; }
@@ -316,6 +319,7 @@ bool IsMouseButtonPressed(int button) {
   return button == MOUSE_BUTTON_LEFT && state().mousepressed;
 }
 int GetMouseX(void) { return state().mousex; }
+float GetMouseWheelMove(void) { return state().wheel; }
 int GetMouseY(void) { return state().mousey; }
 
 // ---- shapes ----

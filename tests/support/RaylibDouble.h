@@ -48,6 +48,7 @@ struct FrameInput {
   std::string type;             // typed characters, one code point per byte
   std::vector<int> codepoints;  // further typed code points, after `type`
   bool click = false;           // left mouse button goes down this frame
+  float wheel = 0;              // mouse wheel notches this frame (positive: away from the player)
   int mousex = -100, mousey = -100;
 };
 
@@ -75,6 +76,7 @@ struct State {
   std::set<int> down, pressed;
   std::deque<int> keyqueue, charqueue;
   bool mousepressed = false;
+  float wheel = 0;
   int mousex = -100, mousey = -100;
 
   // drawing: the log of the frame in progress, or of the last one when none is
