@@ -14,17 +14,18 @@ struct Settings {
   WindowDims size;
   bool full, dbg;
   Color text, bg;
-  int32_t progress;
+  int32_t progress, scale;
 
   static Settings now() {
-    return Settings{WindowSize, fullscreen, debug, textcolor, bgcolor, webprogress};
+    return Settings{WindowSize, fullscreen, debug, textcolor, bgcolor, webprogress, textscale};
   }
   bool operator==(const Settings& o) const {
     auto same = [](Color a, Color b) {
       return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
     };
     return size.width == o.size.width && size.height == o.size.height && full == o.full &&
-           dbg == o.dbg && same(text, o.text) && same(bg, o.bg) && progress == o.progress;
+           dbg == o.dbg && same(text, o.text) && same(bg, o.bg) && progress == o.progress &&
+           scale == o.scale;
   }
 };
 

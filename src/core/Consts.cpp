@@ -6,6 +6,7 @@ Color textcolor = defaulttextcolor;
 Color bgcolor = defaultbgcolor;
 bool debug = false;
 int32_t webprogress = newgameprogress;
+int32_t textscale = defaulttextscale;
 const int32_t fontsize = 24;
 const std::string savefilename = "save.xml";
 std::vector<std::string> manual;
@@ -18,6 +19,7 @@ void resetsettings() {
   bgcolor = defaultbgcolor;
   debug = false;
   webprogress = newgameprogress;
+  textscale = defaulttextscale;
   manual.clear();
   apppaths.clear();
 }

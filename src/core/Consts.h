@@ -26,12 +26,23 @@ constexpr bool windowsizeallowed(WindowDims size) {
          size.width <= maxwindowside && size.height <= maxwindowside;
 }
 
+// Text sizes the player steps through with Ctrl+= and Ctrl+-, in percent of the normal size.
+constexpr int32_t textscalesteps[] = {100, 125, 150, 175, 200, 250, 300};
+constexpr int32_t defaulttextscale = 100;
+constexpr bool textscaleallowed(int32_t percent) {
+  for (const int32_t step : textscalesteps) {
+    if (step == percent) return true;
+  }
+  return false;
+}
+
 extern WindowDims WindowSize;
 extern bool fullscreen;
 extern Color textcolor;
 extern Color bgcolor;
 extern bool debug;
 extern int32_t webprogress;
+extern int32_t textscale;
 extern const int32_t fontsize;
 extern const std::string savefilename;
 extern std::vector<std::string> manual;

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -47,6 +48,9 @@ void build(tinyxml2::XMLDocument& doc) {
   tinyxml2::XMLElement* progress = doc.NewElement("progress");
   progress->SetAttribute("p", static_cast<int>(webprogress));
   root->InsertEndChild(progress);
+  tinyxml2::XMLElement* scale = doc.NewElement("textscale");
+  scale->SetAttribute("value", static_cast<int>(textscale));
+  root->InsertEndChild(scale);
 }
 
 int intattribute(const tinyxml2::XMLElement* e, const char* name) {
@@ -74,6 +78,17 @@ const tinyxml2::XMLElement* child(const tinyxml2::XMLElement* root, const char* 
   const tinyxml2::XMLElement* e = root->FirstChildElement(name);
   if (e == nullptr) std::cerr << "err" << std::endl;
   return e;
+}
+
+// Saves from before the text size setting have no such element: they open at the normal size,
+// as does a size the keys could never have chosen.
+int32_t loadtextscale(const tinyxml2::XMLElement* root) {
+  const tinyxml2::XMLElement* e = root->FirstChildElement("textscale");
+  if (e == nullptr) return defaulttextscale;
+  const int scale = intattribute(e, "value");
+  if (textscaleallowed(scale)) return scale;
+  std::cerr << "err" << std::endl;
+  return defaulttextscale;
 }
 
 namespace fs = std::filesystem;
@@ -159,6 +174,7 @@ void Load() {
     }
   }
   if (const tinyxml2::XMLElement* e = child(root, "progress")) webprogress = intattribute(e, "p");
+  textscale = loadtextscale(root);
 }
 
 }  // namespace SaveSystem

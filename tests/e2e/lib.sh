@@ -316,22 +316,26 @@ stop_game() {
   GAMEPID=""
 }
 
-# savefile [bg=ATTRS] [text=ATTRS] [debug=BOOL] [width=N] [height=N] [progress=N]: a save file
-# byte for byte as the game writes it, on standard output. Colours are given as their XML
-# attributes, e.g. bg='r="0" g="121" b="241" a="255"'; settings not given keep a fresh game's.
+# savefile [bg=ATTRS] [text=ATTRS] [debug=BOOL] [fullscreen=BOOL] [width=N] [height=N]
+# [progress=N] [scale=N]: a save file byte for byte as the game writes it, on standard output.
+# Colours are given as their XML attributes, e.g. bg='r="0" g="121" b="241" a="255"'; settings
+# not given keep a fresh game's.
 savefile() {
   local bg='r="0" g="0" b="0" a="255"' text='r="255" g="255" b="255" a="255"' debug=false
-  local width=800 height=600 progress=-1 setting
+  local fullscreen=false width=800 height=600 progress=-1 scale=100 setting
   for setting in "$@"; do
     case $setting in
-      bg=* | text=* | debug=* | width=* | height=* | progress=*) local "$setting" ;;
+      bg=* | text=* | debug=* | fullscreen=* | width=* | height=* | progress=* | scale=*)
+        local "$setting"
+        ;;
       *) fail "savefile: unknown setting $setting" ;;
     esac
   done
   printf '<SaveData>\n    <bgcolor %s/>\n    <color %s/>\n    <debug value="%s"/>\n' \
     "$bg" "$text" "$debug"
-  printf '    <fullscreen value="false"/>\n    <windowsize X="%s" Y="%s"/>\n' "$width" "$height"
-  printf '    <progress p="%s"/>\n</SaveData>\n' "$progress"
+  printf '    <fullscreen value="%s"/>\n    <windowsize X="%s" Y="%s"/>\n' \
+    "$fullscreen" "$width" "$height"
+  printf '    <progress p="%s"/>\n    <textscale value="%s"/>\n</SaveData>\n' "$progress" "$scale"
 }
 
 # start_story: clicks STORY on the title screen (800 x 600 layout); the OS boots in that frame.

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ const std::string defaultsfile =
     "    <fullscreen value=\"false\"/>\n"
     "    <windowsize X=\"800\" Y=\"600\"/>\n"
     "    <progress p=\"-1\"/>\n"
+    "    <textscale value=\"100\"/>\n"
     "</SaveData>\n";
 
 // Settings that differ from every default, so a load that keeps them shows it.
@@ -36,6 +39,7 @@ void setsentinels() {
   fullscreen = true;
   WindowSize = WindowDims{1000, 700};
   webprogress = 3;
+  textscale = 175;
 }
 
 std::string saveandcapture() { return testkit::stderrof(SaveSystem::Save); }
@@ -70,6 +74,7 @@ TEST_F(SaveFile, EverySettingSurvivesASaveAndALoad) {
   EXPECT_EQ(WindowSize.width, 1000);
   EXPECT_EQ(WindowSize.height, 700);
   EXPECT_EQ(webprogress, -1);
+  EXPECT_EQ(textscale, 175);
 }
 
 struct LoadCase {
@@ -81,6 +86,7 @@ struct LoadCase {
   Color back, text;
   bool debugon, full;
   int width, height, progress;
+  int scale = 100;  // a save without the text size opens at the normal size
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
@@ -108,6 +114,7 @@ TEST_P(LoadCases, SettingsMessagesAndFile) {
   EXPECT_EQ(WindowSize.width, c.width);
   EXPECT_EQ(WindowSize.height, c.height);
   EXPECT_EQ(webprogress, c.progress);
+  EXPECT_EQ(textscale, c.scale);
 }
 
 const Color defback{0, 0, 0, 255};
@@ -187,6 +194,43 @@ TEST_F(SaveFile, WindowSizeOutsideTheAllowedRangeLoadsAsTheDefault) {
     EXPECT_EQ(WindowSize.width, c.kept ? c.width : 800) << where;
     EXPECT_EQ(WindowSize.height, c.kept ? c.height : 600) << where;
     EXPECT_EQ(testgame::readfile("save.xml"), content) << where << ": loading never rewrites";
+  }
+}
+
+// The text size comes back at any of its steps. A save from before the setting existed opens
+// at the normal size without a word; a size the keys could never have chosen opens at the normal
+// size with the "err" line of every other bad value. Loading never rewrites the file.
+TEST_F(SaveFile, TextScaleLoadsOnlyItsOwnSteps) {
+  struct Case {
+    std::string element;
+    std::string messages;
+    int32_t scale;
+  };
+  std::vector<Case> cases;
+  for (const int32_t step : textscalesteps) {
+    cases.push_back({"<textscale value=\"" + std::to_string(step) + "\"/>", "", step});
+  }
+  const Case others[] = {
+      {"", "", 100},
+      {"<textscale/>", "err\n", 100},
+      {"<textscale value=\"0\"/>", "err\n", 100},
+      {"<textscale value=\"110\"/>", "err\n", 100},
+      {"<textscale value=\"301\"/>", "err\n", 100},
+      {"<textscale value=\"-125\"/>", "err\n", 100},
+      {"<textscale value=\"big\"/>", "err\n", 100},
+      {"<textscale value=\"150\"/><textscale value=\"200\"/>", "", 150},
+  };
+  cases.insert(cases.end(), std::begin(others), std::end(others));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element.empty() ? "no element" : c.element);
+    const std::string content = withchildren(allbut_progress + "<progress p=\"2\"/>" + c.element);
+    testgame::writefile("save.xml", content);
+    textscale = 175;
+    EXPECT_EQ(loadandcapture(), c.messages);
+    EXPECT_EQ(textscale, c.scale);
+    EXPECT_EQ(webprogress, 2) << "the rest of the save still loads";
+    EXPECT_EQ(WindowSize.width, 640);
+    EXPECT_EQ(testgame::readfile("save.xml"), content);
   }
 }
 
