@@ -1,9 +1,13 @@
 #include "core/Kelvora.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 
 #include "apps/Browser.h"
 #include "apps/MediaPlayer.h"
@@ -36,8 +40,97 @@ const char* const othergameline = "Kelvora is already running from this folder";
 const char* const lockfilename = "kelvora.lock";
 const char* const proxiesfile = "./apps/homedir/proxies.host";
 
+// The title's keyboard highlight: hidden until the player presses a key, then on the entry
+// Enter would choose (STORY before any move).
+enum class TitleEntry { story, wipe };
+TitleEntry titlefocus = TitleEntry::story;
+bool titlefocusshown = false;
+
 void setmouserect() {
   mouserect = Rectangle{static_cast<float>(GetMouseX()), static_cast<float>(GetMouseY()), 4, 4};
+}
+
+bool anypressed(std::initializer_list<int> keys) {
+  for (const int key : keys) {
+    if (IsKeyPressed(key)) return true;
+  }
+  return false;
+}
+
+// Settings changed by a key are kept at once, as a command's are; a second game on the folder
+// keeps nothing.
+void savesetting() {
+  if (!othergame) SaveSystem::Save();
+}
+
+// The next text size up (+1) or down (-1) from the current one, staying at either end.
+int32_t textscalestep(int direction) {
+  const int32_t* const begin = std::begin(textscalesteps);
+  const int32_t* const end = std::end(textscalesteps);
+  const int32_t* at = std::find(begin, end, textscale);
+  if (at == end) return defaulttextscale;
+  if (direction > 0 && at + 1 != end) ++at;
+  if (direction < 0 && at != begin) --at;
+  return *at;
+}
+
+// Ctrl with =/+ (either row), - or 0: larger, smaller, normal text.
+void textscalekeys() {
+  if (!IsKeyDown(KEY_LEFT_CONTROL) && !IsKeyDown(KEY_RIGHT_CONTROL)) return;
+  int32_t wanted = textscale;
+  if (anypressed({KEY_EQUAL, KEY_KP_ADD})) {
+    wanted = textscalestep(+1);
+  } else if (anypressed({KEY_MINUS, KEY_KP_SUBTRACT})) {
+    wanted = textscalestep(-1);
+  } else if (anypressed({KEY_ZERO, KEY_KP_0})) {
+    wanted = defaulttextscale;
+  }
+  if (wanted == textscale) return;
+  textscale = wanted;
+  savesetting();
+}
+
+// A window the player resized is reopened at that size next time. Fullscreen's size is the
+// monitor's, never the window's, so it is not kept.
+void followwindowsize() {
+  if (!IsWindowResized() || IsWindowFullscreen()) return;
+  const WindowDims size{std::clamp(GetScreenWidth(), minwindowsize.width, maxwindowside),
+                        std::clamp(GetScreenHeight(), minwindowsize.height, maxwindowside)};
+  if (size.width == WindowSize.width && size.height == WindowSize.height) return;
+  WindowSize = size;
+  savesetting();
+}
+
+// A size saved on a larger monitor would open a window reaching past this one's edges.
+void fitmonitor() {
+  const int monitor = GetCurrentMonitor();
+  const int monitorwidth = GetMonitorWidth(monitor);
+  const int monitorheight = GetMonitorHeight(monitor);
+  WindowDims fitted = WindowSize;
+  if (monitorwidth > 0) {
+    fitted.width = std::max(minwindowsize.width, std::min(fitted.width, monitorwidth));
+  }
+  if (monitorheight > 0) {
+    fitted.height = std::max(minwindowsize.height, std::min(fitted.height, monitorheight));
+  }
+  if (fitted.width == WindowSize.width && fitted.height == WindowSize.height) return;
+  WindowSize = fitted;
+  SetWindowSize(fitted.width, fitted.height);
+}
+
+// Up, Down and Tab move the title's highlight, Enter chooses it; every one of them shows it, so
+// a bare Enter chooses STORY. The title has two entries, so Tab simply goes to the other one.
+void titlekeys() {
+  if (IsKeyPressed(KEY_UP)) titlefocus = TitleEntry::story;
+  if (IsKeyPressed(KEY_DOWN)) titlefocus = TitleEntry::wipe;
+  if (IsKeyPressed(KEY_TAB) && titlefocusshown) {
+    titlefocus = titlefocus == TitleEntry::story ? TitleEntry::wipe : TitleEntry::story;
+  }
+  if (anypressed({KEY_UP, KEY_DOWN, KEY_TAB, KEY_ENTER, KEY_KP_ENTER})) titlefocusshown = true;
+}
+
+bool titlechosen(TitleEntry entry) {
+  return titlefocusshown && titlefocus == entry && anypressed({KEY_ENTER, KEY_KP_ENTER});
 }
 
 }  // namespace
@@ -70,12 +163,16 @@ void startup() {
   // One game per folder: a second one would roll the first one's progress back at its next save.
   othergame = Platform::lockfile(lockfilename) == Platform::Lock::busy;
   SaveSystem::Load();
+  SetConfigFlags(FLAG_WINDOW_RESIZABLE);
   InitWindow(WindowSize.width, WindowSize.height, "Kelvora");
   if (!IsWindowReady()) {
     // raylib crashes in CloseWindow after a failed InitWindow, so leave before touching anything.
     std::fputs("Kelvora: could not open a window (is a display available?)\n", stderr);
     std::exit(1);
   }
+  // Below this the title's entries would overlap, as they would for a saved size that small.
+  SetWindowMinSize(minwindowsize.width, minwindowsize.height);
+  fitmonitor();
   InitAudioDevice();
   try {
     CutscenePlayer::init();
@@ -95,6 +192,8 @@ void startup() {
   cam = Camera2D{};
   cam.zoom = 1;
   booted = false;
+  titlefocus = TitleEntry::story;
+  titlefocusshown = false;
   setmouserect();
 }
 
@@ -138,22 +237,24 @@ void titleframe() {
     othergametitle(l);
     return;
   }
+  textscalekeys();
+  titlekeys();
   DrawText(titletext, l.titlex, l.titley, 72, WHITE);
 
-  if (CheckCollisionRecs(mouserect, l.storybox)) {
-    DrawText(storytext, l.storyx, l.storyy, 72, WHITE);
-    if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) currentscene = sceneos;
-  } else {
-    DrawText(storytext, l.storyx, l.storyy, 72, GRAY);
+  const bool storyhovered = CheckCollisionRecs(mouserect, l.storybox);
+  const bool storyfocused = titlefocusshown && titlefocus == TitleEntry::story;
+  DrawText(storytext, l.storyx, l.storyy, 72, storyhovered || storyfocused ? WHITE : GRAY);
+  if ((storyhovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) || titlechosen(TitleEntry::story)) {
+    currentscene = sceneos;
   }
 
   DrawText(multitext, l.multix, l.multiy, 48, DARKGRAY);
 
-  if (CheckCollisionRecs(mouserect, l.wipebox)) {
-    DrawText(wipetext, l.wipex, l.wipey, 72, WHITE);
-    if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) wipesave();
-  } else {
-    DrawText(wipetext, l.wipex, l.wipey, 72, GRAY);
+  const bool wipehovered = CheckCollisionRecs(mouserect, l.wipebox);
+  const bool wipefocused = titlefocusshown && titlefocus == TitleEntry::wipe;
+  DrawText(wipetext, l.wipex, l.wipey, 72, wipehovered || wipefocused ? WHITE : GRAY);
+  if ((wipehovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) || titlechosen(TitleEntry::wipe)) {
+    wipesave();
   }
 
   // Cleared last on purpose: the texts sit in raylib's batch until EndDrawing.
@@ -168,7 +269,14 @@ void osframe() {
     booted = true;
   }
   if (ismusicplaying) MediaPlayer::UpdateMusic();
-  if (IsKeyPressed(KEY_F11)) ToggleFullscreen();
+  if (IsKeyPressed(KEY_F11)) {
+    ToggleFullscreen();
+    if (fullscreen != IsWindowFullscreen()) {
+      fullscreen = IsWindowFullscreen();
+      savesetting();
+    }
+  }
+  textscalekeys();
 
   BeginDrawing();
   ClearBackground(bgcolor);
@@ -199,6 +307,7 @@ void endingframe() {
 }
 
 void frame() {
+  followwindowsize();
   switch (currentscene) {
     case scenetitle:
       titleframe();

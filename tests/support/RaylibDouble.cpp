@@ -161,8 +161,21 @@ void setinput(const FrameInput& in) {
     st.keyqueue.push_back(k);
     if (k == st.exitkey && k != 0) st.closerequested = true;
   }
-  for (char c : in.type) st.charqueue.push_back(static_cast<unsigned char>(c));
-  for (int c : in.codepoints) st.charqueue.push_back(c);
+  // Like GLFW, a key typed while Ctrl or Alt is held gives no character, only the key.
+  const bool plain = st.down.count(KEY_LEFT_CONTROL) == 0 &&
+                     st.down.count(KEY_RIGHT_CONTROL) == 0 && st.down.count(KEY_LEFT_ALT) == 0 &&
+                     st.down.count(KEY_RIGHT_ALT) == 0;
+  if (plain) {
+    for (char c : in.type) st.charqueue.push_back(static_cast<unsigned char>(c));
+    for (int c : in.codepoints) st.charqueue.push_back(c);
+  }
+  if (in.resizewidth > 0 && in.resizeheight > 0) {
+    st.width = in.resizewidth;
+    st.height = in.resizeheight;
+    st.resizepending = true;
+  }
+  st.resized = st.resizepending;
+  st.resizepending = false;
   st.mousepressed = in.click;
   st.wheel = in.wheel;
   st.mousex = in.mousex;
@@ -195,6 +208,7 @@ using fake::state;
 void InitWindow(int width, int height, const char* title) {
   state().windowopen = !state().windowfails;
   state().loglevelatinit = state().loglevel;
+  state().configflagsatinit = state().configflags;
   state().width = width;
   state().height = height;
   state().title = title ? title : "";
@@ -204,10 +218,37 @@ void CloseWindow(void) { state().windowopen = false; }
 bool WindowShouldClose(void) { return state().closerequested; }
 bool IsWindowReady(void) { return state().windowopen; }
 bool IsWindowFullscreen(void) { return state().fullscreen; }
+// Like raylib: fullscreen takes the monitor's size and leaving it gives the window its old size
+// back, each a resize the next frame sees.
 void ToggleFullscreen(void) {
-  state().fullscreen = !state().fullscreen;
-  state().togglefullscreens++;
+  fake::State& st = state();
+  st.fullscreen = !st.fullscreen;
+  st.togglefullscreens++;
+  if (st.fullscreen) {
+    st.windowedwidth = st.width;
+    st.windowedheight = st.height;
+    st.width = st.monitorwidth;
+    st.height = st.monitorheight;
+  } else {
+    st.width = st.windowedwidth;
+    st.height = st.windowedheight;
+  }
+  st.resizepending = true;
 }
+bool IsWindowResized(void) { return state().resized; }
+void SetWindowMinSize(int width, int height) {
+  state().minwidth = width;
+  state().minheight = height;
+}
+void SetWindowSize(int width, int height) {
+  state().width = width;
+  state().height = height;
+  state().setwindowsizes++;
+  state().resizepending = true;
+}
+int GetCurrentMonitor(void) { return 0; }
+int GetMonitorWidth(int monitor) { return monitor == 0 ? state().monitorwidth : 0; }
+int GetMonitorHeight(int monitor) { return monitor == 0 ? state().monitorheight : 0; }
 int GetScreenWidth(void) { return state().width; }
 int GetScreenHeight(void) { return state().height; }
 int GetRenderWidth(void) { return state().width; }

@@ -50,6 +50,8 @@ struct FrameInput {
   bool click = false;           // left mouse button goes down this frame
   float wheel = 0;              // mouse wheel notches this frame (positive: away from the player)
   int mousex = -100, mousey = -100;
+  // The player drags the window to this size before the frame (0 x 0: no resize).
+  int resizewidth = 0, resizeheight = 0;
 };
 
 struct State {
@@ -59,8 +61,17 @@ struct State {
   bool fullscreen = false;
   int togglefullscreens = 0;
   int width = 0, height = 0;
+  int minwidth = 0, minheight = 0;
+  int windowedwidth = 0, windowedheight = 0;  // what leaving fullscreen goes back to
+  // A size change is seen by IsWindowResized in the frame after it, as raylib's poll reports it.
+  bool resizepending = false;
+  bool resized = false;
+  int setwindowsizes = 0;
+  // The monitor the window is on (0 x 0: raylib could not find one).
+  int monitorwidth = 1920, monitorheight = 1080;
   std::string title;
   unsigned int configflags = 0;
+  unsigned int configflagsatinit = 0;  // the flags in force when InitWindow ran
   int exitkey = KEY_ESCAPE;
   int targetfps = 0;
   std::vector<int> targetfpshistory;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "GameFixture.h"
 #include "TestKit.h"
@@ -51,25 +52,212 @@ TEST_F(GameFrame, F11TogglesFullscreenOnlyInTheOperatingSystem) {
   EXPECT_EQ(fake::state().togglefullscreens, 1) << "ending";
 }
 
-TEST_F(GameFrame, SavedFullscreenOpensFullscreenAndF11NeverReachesTheSave) {
+// Fullscreen is kept the moment F11 changes it, and the window's own size survives it: the
+// monitor's size that fullscreen takes is never saved as the window's.
+TEST_F(GameFrame, SavedFullscreenOpensFullscreenAndF11IsSavedAtOnce) {
   fullscreen = true;
   WindowSize = WindowDims{1024, 700};
   SaveSystem::Save();
   testgame::resetgame();
 
   Game::startup();
-  EXPECT_EQ(fake::state().width, 1024);
-  EXPECT_EQ(fake::state().height, 700);
   EXPECT_TRUE(fake::state().fullscreen);
   EXPECT_EQ(fake::state().togglefullscreens, 1);
+  EXPECT_EQ(fake::state().width, 1920) << "the monitor's size";
+  testgame::frame();
+  EXPECT_EQ(WindowSize.width, 1024);
+  EXPECT_EQ(WindowSize.height, 700);
 
   currentscene = 1;
   testgame::press(KEY_F11);
   EXPECT_FALSE(fake::state().fullscreen);
-  testgame::typeline("exit");
-  const std::string saved = testgame::readfile("save.xml");
+  EXPECT_EQ(fake::state().width, 1024) << "the window gets its own size back";
+  testgame::frame();
+  std::string saved = testgame::readfile("save.xml");
+  EXPECT_NE(saved.find("<fullscreen value=\"false\"/>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<windowsize X=\"1024\" Y=\"700\"/>"), std::string::npos) << saved;
+
+  testgame::press(KEY_F11);
+  testgame::frame();
+  EXPECT_TRUE(fake::state().fullscreen);
+  saved = testgame::readfile("save.xml");
   EXPECT_NE(saved.find("<fullscreen value=\"true\"/>"), std::string::npos) << saved;
   EXPECT_NE(saved.find("<windowsize X=\"1024\" Y=\"700\"/>"), std::string::npos) << saved;
+}
+
+// A window the player drags to another size opens at that size next time; the save follows at
+// once. Without a window manager nothing stops a window smaller than the title can lay out, so
+// such a size is kept as the smallest allowed.
+TEST_F(GameFrame, AResizedWindowIsSavedAtOnceInEveryScene) {
+  Game::startup();
+  const struct {
+    int scene;
+    int width, height;
+    int savedwidth, savedheight;
+  } cases[] = {
+      {scenetitle, 1000, 700, 1000, 700},
+      {scenetitle, 300, 200, 400, 300},
+      {sceneos, 1024, 768, 1024, 768},
+      {sceneending, 640, 480, 640, 480},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    currentscene = c.scene;
+    std::filesystem::remove("save.xml");
+    fake::FrameInput in;
+    in.resizewidth = c.width;
+    in.resizeheight = c.height;
+    testgame::frame(in);
+    EXPECT_EQ(WindowSize.width, c.savedwidth);
+    EXPECT_EQ(WindowSize.height, c.savedheight);
+    EXPECT_NE(testgame::readfile("save.xml")
+                  .find("<windowsize X=\"" + std::to_string(c.savedwidth) + "\" Y=\"" +
+                        std::to_string(c.savedheight) + "\"/>"),
+              std::string::npos);
+  }
+  // The title lays itself out in the new size: STORY's top is at H / 2.5.
+  currentscene = scenetitle;
+  fake::FrameInput in;
+  in.resizewidth = 1000;
+  in.resizeheight = 700;
+  testgame::frame(in);
+  EXPECT_EQ(Game::titlelayout().storyy, 280);
+
+  // Nothing moved: no resize, no save.
+  std::filesystem::remove("save.xml");
+  testgame::frame();
+  EXPECT_FALSE(std::filesystem::exists("save.xml"));
+}
+
+// At start a saved size larger than the monitor the window opens on is cut to that monitor,
+// never below the smallest size the title can lay out; an unknown monitor (0) leaves it alone.
+TEST_F(GameFrame, ASavedSizeLargerThanTheMonitorIsFittedToIt) {
+  const struct {
+    int monitorwidth, monitorheight;
+    int savedwidth, savedheight;
+    int width, height;
+  } cases[] = {
+      {1920, 1080, 800, 600, 800, 600},   {1280, 720, 1920, 1080, 1280, 720},
+      {1024, 768, 1000, 1000, 1000, 768}, {1024, 768, 1600, 700, 1024, 700},
+      {1024, 768, 1024, 768, 1024, 768},  {0, 0, 3000, 2000, 3000, 2000},
+      {320, 240, 800, 600, 400, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.savedwidth) + "x" + std::to_string(c.savedheight) + " on " +
+                 std::to_string(c.monitorwidth) + "x" + std::to_string(c.monitorheight));
+    testgame::resetgame();
+    WindowSize = WindowDims{c.savedwidth, c.savedheight};
+    SaveSystem::Save();
+    testgame::resetgame();
+    fake::state().monitorwidth = c.monitorwidth;
+    fake::state().monitorheight = c.monitorheight;
+    Game::startup();
+    EXPECT_EQ(WindowSize.width, c.width);
+    EXPECT_EQ(WindowSize.height, c.height);
+    EXPECT_EQ(fake::state().width, c.width);
+    EXPECT_EQ(fake::state().height, c.height);
+    const bool fitted = c.width != c.savedwidth || c.height != c.savedheight;
+    EXPECT_EQ(fake::state().setwindowsizes, fitted ? 1 : 0);
+  }
+}
+
+// Ctrl with = (or +), - and 0 step the text size up, down and back to normal, and every change
+// is on disk at once; a key that changes nothing writes nothing.
+TEST_F(GameFrame, TextSizeKeysStepThroughTheSizesAndSaveEachChange) {
+  bootgame();
+  const std::vector<int> ctrl{KEY_LEFT_CONTROL};
+  const struct {
+    std::vector<int> held;
+    int key;
+    int32_t scale;
+  } steps[] = {
+      {ctrl, KEY_EQUAL, 125},
+      {{KEY_RIGHT_CONTROL}, KEY_KP_ADD, 150},
+      {{KEY_LEFT_CONTROL, KEY_LEFT_SHIFT}, KEY_EQUAL, 175},  // Ctrl++
+      {{}, KEY_EQUAL, 175},
+      {{KEY_LEFT_SHIFT}, KEY_EQUAL, 175},
+      {{KEY_LEFT_ALT}, KEY_MINUS, 175},
+      {ctrl, KEY_EQUAL, 200},
+      {ctrl, KEY_EQUAL, 250},
+      {ctrl, KEY_EQUAL, 300},
+      {ctrl, KEY_EQUAL, 300},
+      {ctrl, KEY_KP_ADD, 300},
+      {ctrl, KEY_MINUS, 250},
+      {{KEY_RIGHT_CONTROL}, KEY_KP_SUBTRACT, 200},
+      {ctrl, KEY_ZERO, 100},
+      {ctrl, KEY_MINUS, 100},
+      {ctrl, KEY_ZERO, 100},
+      {ctrl, KEY_EQUAL, 125},
+      {{KEY_RIGHT_CONTROL}, KEY_KP_0, 100},
+  };
+  int32_t before = textscale;
+  int n = 0;
+  for (const auto& s : steps) {
+    SCOPED_TRACE("step " + std::to_string(++n));
+    std::filesystem::remove("save.xml");
+    fake::FrameInput in;
+    in.hold = s.held;
+    in.press = {s.key};
+    testgame::frame(in);
+    EXPECT_EQ(textscale, s.scale);
+    const bool changed = s.scale != before;
+    ASSERT_EQ(std::filesystem::exists("save.xml"), changed);
+    if (changed) {
+      EXPECT_NE(testgame::readfile("save.xml")
+                    .find("<textscale value=\"" + std::to_string(s.scale) + "\"/>"),
+                std::string::npos);
+    }
+    before = textscale;
+  }
+}
+
+// The keys work wherever the player has the keyboard: the title, the prompt, the editor and the
+// pages. Ctrl+= never types '=' (GLFW gives no character while Ctrl is held, and the game makes
+// none from the key).
+TEST_F(GameFrame, TextSizeKeysWorkOnTheTitleThePromptTheEditorAndThePages) {
+  const struct {
+    const char* name;
+    int scene, owner;
+  } places[] = {
+      {"title", scenetitle, ownershell},
+      {"prompt", sceneos, ownershell},
+      {"editor", sceneos, ownereditor},
+      {"pages", sceneos, ownerbrowser},
+  };
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.name);
+    testgame::resetgame();
+    std::filesystem::remove("save.xml");
+    Game::startup();
+    if (p.scene == sceneos) {
+      currentscene = sceneos;
+      testgame::frame();
+    }
+    if (p.owner == ownereditor) testgame::typeline("ee draft.txt");
+    if (p.owner == ownerbrowser) apprunning = ownerbrowser;
+    ASSERT_EQ(currentscene, p.scene);
+    ASSERT_EQ(apprunning, p.owner);
+    const auto editortext = simpleedit::editorbuff;
+
+    fake::FrameInput in;
+    in.hold = {KEY_RIGHT_CONTROL};
+    in.press = {KEY_EQUAL};
+    in.type = "=";
+    testgame::frame(in);
+    EXPECT_EQ(textscale, 125);
+    EXPECT_NE(testgame::readfile("save.xml").find("<textscale value=\"125\"/>"), std::string::npos);
+    EXPECT_TRUE(linebuffer.empty());
+    EXPECT_EQ(simpleedit::editorbuff, editortext);
+    EXPECT_EQ(currentscene, p.scene);
+    EXPECT_EQ(apprunning, p.owner);
+
+    in.press = {KEY_ZERO};
+    in.type = "0";
+    testgame::frame(in);
+    EXPECT_EQ(textscale, 100);
+    EXPECT_TRUE(linebuffer.empty());
+    EXPECT_EQ(simpleedit::editorbuff, editortext);
+  }
 }
 
 TEST_F(GameFrame, FirstOperatingSystemFrameBootsBeforeItDraws) {

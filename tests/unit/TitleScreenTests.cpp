@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "GameFixture.h"
 #include "TestKit.h"
@@ -146,6 +147,74 @@ TEST_F(TitleScreen, HoverHighlightsOnlyTheEntryUnderTheMouse) {
   }
 }
 
+// Up, Down and Tab move a highlight drawn like the mouse's hover; nothing is highlighted until
+// a key is pressed. The highlight starts on STORY, so Down goes to WIPE and Tab first shows
+// STORY. Moving never chooses.
+TEST_F(TitleScreen, KeysMoveAHighlightThatLooksLikeTheHover) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    bool story, wipe;
+  };
+  const Case cases[] = {
+      {"no key", {}, false, false},
+      {"down", {KEY_DOWN}, false, true},
+      {"down twice", {KEY_DOWN, KEY_DOWN}, false, true},
+      {"down up", {KEY_DOWN, KEY_UP}, true, false},
+      {"up", {KEY_UP}, true, false},
+      {"tab", {KEY_TAB}, true, false},
+      {"tab tab", {KEY_TAB, KEY_TAB}, false, true},
+      {"tab tab tab", {KEY_TAB, KEY_TAB, KEY_TAB}, true, false},
+      {"down tab", {KEY_DOWN, KEY_TAB}, true, false},
+      {"other keys", {KEY_LEFT, KEY_SPACE, KEY_ESCAPE}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testgame::resetgame();
+    Game::startup();
+    for (const int key : c.keys) testgame::press(key);
+    testgame::frame(at(-100, -100));
+    EXPECT_EQ(text("STORY").color, (c.story ? WHITE : GRAY));
+    EXPECT_EQ(text("WIPE SAVE FILE").color, (c.wipe ? WHITE : GRAY));
+    EXPECT_EQ(text("STORY").size, 72);
+    EXPECT_EQ(currentscene, scenetitle);
+  }
+}
+
+// Enter chooses what is highlighted (STORY when no key moved the highlight yet); the mouse
+// still chooses what it hovers, whatever the keys highlighted.
+TEST_F(TitleScreen, EnterChoosesTheHighlightedEntryAndTheMouseStillWorks) {
+  const std::vector<int> storypaths[] = {
+      {KEY_ENTER}, {KEY_DOWN, KEY_UP, KEY_ENTER}, {KEY_TAB, KEY_KP_ENTER}};
+  for (const auto& keys : storypaths) {
+    testgame::resetgame();
+    Game::startup();
+    for (const int key : keys) testgame::press(key);
+    EXPECT_EQ(currentscene, sceneos);
+  }
+
+  testgame::resetgame();
+  Game::startup();
+  testgame::press(KEY_DOWN);
+  const Game::TitleLayout l = Game::titlelayout();
+  testgame::frame(at(l.storybox.x + 5, l.storybox.y + 5));
+  EXPECT_EQ(text("STORY").color, (WHITE)) << "hovered";
+  EXPECT_EQ(text("WIPE SAVE FILE").color, (WHITE)) << "highlighted";
+  testgame::frame(at(l.storybox.x + 5, l.storybox.y + 5, true));
+  EXPECT_EQ(currentscene, sceneos);
+}
+
+TEST_F(TitleScreen, DownThenEnterWipes) {
+  testgame::writefile("save.xml", "<SaveData/>");
+  testgame::writefile(home() / "proxies.host", "qaze\n");
+  testgame::press(KEY_DOWN);
+  EXPECT_EXIT(testgame::press(KEY_ENTER), ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(std::filesystem::exists("save.xml"));
+  EXPECT_EQ(testgame::readfile(home() / "proxies.host"),
+            "--this is an proxies file some websites require an proxy to access\n"
+            "put proxies here--\n");
+}
+
 TEST_F(TitleScreen, ClickOnStoryEntersTheOperatingSystemAndNeverComesBack) {
   testgame::frame(at(5, 5, true));
   EXPECT_EQ(currentscene, 0) << "a click outside both entries does nothing";
@@ -172,6 +241,9 @@ TEST_F(TitleScreen, StartupOpensTheWindowAsConfigured) {
   EXPECT_EQ(s.exitkey, 0);
   EXPECT_EQ(s.targetfps, 60);
   EXPECT_TRUE(s.configflags & FLAG_MSAA_4X_HINT);
+  EXPECT_TRUE(s.configflagsatinit & FLAG_WINDOW_RESIZABLE) << "resizable from its creation";
+  EXPECT_EQ(s.minwidth, 400);
+  EXPECT_EQ(s.minheight, 300);
   EXPECT_FALSE(s.fullscreen);
   EXPECT_EQ(cam.zoom, 1);
   EXPECT_EQ(cam.offset.y, 0);
@@ -312,6 +384,13 @@ TEST_F(SecondGame, SaysSoOnItsTitleAndNeverSavesOrBoots) {
     click.click = true;
     testgame::frame(click);
   }
+  // Nor do the keys: not the title's, not the text size.
+  for (const int key : {KEY_ENTER, KEY_DOWN, KEY_ENTER, KEY_TAB, KEY_ENTER}) testgame::press(key);
+  fake::FrameInput larger;
+  larger.hold = {KEY_LEFT_CONTROL};
+  larger.press = {KEY_EQUAL};
+  testgame::frame(larger);
+  EXPECT_EQ(textscale, 100);
   EXPECT_EQ(currentscene, scenetitle);
   bool said = false;
   for (const DrawCall& c : fake::calls(DrawCall::Text)) {
