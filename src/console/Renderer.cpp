@@ -13,6 +13,7 @@
 #include "core/Consts.h"
 #include "core/FileIO.h"
 #include "core/StaticVars.h"
+#include "core/View.h"
 #include "rlgl.h"
 
 namespace Renderer {
@@ -348,8 +349,22 @@ bool readable(const Font& f) {
 }  // namespace
 
 int visiblerows() {
-  return static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f /
+  // Larger text shows fewer rows, so the open line never leaves the window.
+  return static_cast<int>(static_cast<float>(WindowSize.height) / ::View::textzoom() / 1.5f /
                           static_cast<float>(fontsize));
+}
+
+void fitfont() {
+  // The font as loaded at start is what a 100 % window of its own size has always drawn with;
+  // a larger picture gets glyphs rasterised at the size they are drawn, never a blown-up atlas.
+  if (font.texture.id == 0 || font.texture.id == GetFontDefault().texture.id) return;
+  const float drawn = static_cast<float>(fontsize) * ::View::current().scale * ::View::textzoom();
+  const int wanted = std::max(consolefontsize, static_cast<int>(std::ceil(drawn)));
+  if (wanted == font.baseSize) return;
+  const Font larger = loadconsolefont(consolefontpath, wanted);
+  if (larger.texture.id == GetFontDefault().texture.id) return;
+  UnloadFont(font);
+  font = larger;
 }
 
 void scrollto(int line) {
@@ -409,14 +424,14 @@ void renderer() {
   drawrects(origin);
 }
 
-Font loadconsolefont(const char* path) {
+Font loadconsolefont(const char* path, int size) {
   std::string data;
   // Read here, regular files only, so what is checked is exactly what raylib loads.
   if (FileIO::readfile(path, data) && tablesfit(data)) {
     const std::string type = std::filesystem::path(path).extension().string();
     const Font f =
         LoadFontFromMemory(type.c_str(), reinterpret_cast<const unsigned char*>(data.data()),
-                           static_cast<int>(data.size()), 32, nullptr, 95);
+                           static_cast<int>(data.size()), size, nullptr, 95);
     if (readable(f)) return f;
     UnloadFont(f);  // raylib leaves its own default font alone
     std::fprintf(stderr, "Kelvora: %s is not a usable font; the console uses raylib's own\n", path);

@@ -3,6 +3,9 @@
 #include "raylib.h"
 
 namespace Renderer {
+// Where the console font is, and the size its atlas is made at for a picture at 100 %.
+constexpr const char* consolefontpath = "./assets/Arial.ttf";
+constexpr int consolefontsize = 32;
 // Draws the console in console space (inside the camera's 2D mode) and sets the scroll. While an
 // app runs, its buffer is drawn in place of the shell's rows, where it stands, as the app and
 // then the console draw it. The last drawing of the 2D mode: it leaves the transform shifted to
@@ -25,5 +28,8 @@ int wheelmove(int line, int last);
 
 // The console font from a file, or raylib's default font when the file is not a font the
 // console can be read in (missing, cut short, or loaded into glyphs of no sensible size).
-Font loadconsolefont(const char* path);
+Font loadconsolefont(const char* path, int size = consolefontsize);
+// Loads the console font again when the size it is drawn at (the picture's scale times the
+// text size) outgrows its atlas, or shrinks back.
+void fitfont();
 }  // namespace Renderer

@@ -19,6 +19,7 @@
 #include "core/FileIO.h"
 #include "core/Platform.h"
 #include "core/StaticVars.h"
+#include "core/View.h"
 #include "cutscene/CutscenePlayer.h"
 #include "save/SaveManager.h"
 #include "shell/Apps.h"
@@ -47,7 +48,9 @@ TitleEntry titlefocus = TitleEntry::story;
 bool titlefocusshown = false;
 
 void setmouserect() {
-  mouserect = Rectangle{static_cast<float>(GetMouseX()), static_cast<float>(GetMouseY()), 4, 4};
+  // The title is laid out in logical coordinates; the mouse is mapped back into them.
+  const Vector2 at = View::mouse();
+  mouserect = Rectangle{at.x, at.y, 4, 4};
 }
 
 bool anypressed(std::initializer_list<int> keys) {
@@ -185,10 +188,9 @@ void startup() {
   SetTargetFPS(60);
   loadmanual();
   loadapppaths();
-  // raylib reads the font itself, so only a regular file is handed to it; anything else gets
-  // the default font, as a missing file would.
-  const char* const fontpath = "./assets/Arial.ttf";
-  font = Renderer::loadconsolefont(fontpath);
+  // Anything that is not a whole, sensible font file gets the default font, as a missing file
+  // would.
+  font = Renderer::loadconsolefont(Renderer::consolefontpath);
   cam = Camera2D{};
   cam.zoom = 1;
   booted = false;
@@ -226,11 +228,13 @@ void othergametitle(const TitleLayout& l) {
   const int width = MeasureText(othergameline, 20);
   DrawText(othergameline, WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
   ClearBackground(BLACK);
+  View::endscreen();
   EndDrawing();
 }
 
 void titleframe() {
   BeginDrawing();
+  View::beginscreen();
   setmouserect();
   const TitleLayout l = titlelayout();
   if (othergame) {
@@ -257,8 +261,9 @@ void titleframe() {
     wipesave();
   }
 
-  // Cleared last on purpose: the texts sit in raylib's batch until EndDrawing.
+  // Cleared last on purpose: the texts sit in raylib's batch until it is drawn.
   ClearBackground(BLACK);
+  View::endscreen();
   EndDrawing();
 }
 
@@ -278,9 +283,11 @@ void osframe() {
   }
   textscalekeys();
 
+  Renderer::fitfont();
+
   BeginDrawing();
   ClearBackground(bgcolor);
-  BeginMode2D(cam);
+  BeginMode2D(View::console(cam));
   switch (apprunning) {
     case ownershell:
       Input::inputhandling();
@@ -296,13 +303,17 @@ void osframe() {
   }
   Renderer::renderer();
   EndMode2D();
+  View::beginscreen();
   Renderer::overlay();
+  View::endscreen();
   EndDrawing();
 }
 
 void endingframe() {
   BeginDrawing();
+  View::beginscreen();
   CutscenePlayer::endingtick();
+  View::endscreen();
   EndDrawing();
 }
 

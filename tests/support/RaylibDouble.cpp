@@ -139,6 +139,7 @@ void log(DrawCall call) {
   call.inmode2d = st.inmode2d;
   call.camoffsety = st.inmode2d ? st.mode2dcam.offset.y : 0;
   call.viewy = st.inmode2d ? rlGetMatrixModelview().m13 : 0;
+  call.viewzoom = st.inmode2d ? rlGetMatrixModelview().m5 : 1;
   st.draws.push_back(std::move(call));
 }
 
@@ -415,13 +416,16 @@ Font LoadFont(const char* fileName) {
   if (!fake::regularfile(fileName)) return fake::defaultfont();
   return fake::loadedfont();
 }
-Font LoadFontFromMemory(const char* fileType, const unsigned char* fileData, int dataSize, int,
-                        const int*, int) {
+Font LoadFontFromMemory(const char* fileType, const unsigned char* fileData, int dataSize,
+                        int fontSize, const int*, int) {
   const std::string type = fileType != nullptr ? fileType : "";
   if (fileData == nullptr || dataSize <= 0 || (type != ".ttf" && type != ".otf")) {
     return fake::defaultfont();
   }
-  return fake::loadedfont();
+  Font f = fake::loadedfont();
+  // raylib makes the atlas at the size asked for (32 when asked for nothing).
+  if (fontSize > 0) f.baseSize = fontSize;
+  return f;
 }
 // Like raylib, the default font is never unloaded.
 void UnloadFont(Font font) {

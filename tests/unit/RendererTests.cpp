@@ -36,6 +36,7 @@ TEST_F(ConsoleRenderer, ScrollFollowsCurrentlineFromTheNextFrameOn) {
                  Case{700, 19, 0}, Case{700, 20, -24}}) {
     SCOPED_TRACE("height " + std::to_string(c.height) + " currentline " + std::to_string(c.line));
     WindowSize.height = c.height;
+    fake::state().height = c.height;  // a window of that size
     fillrows(c.line);
     cam.offset.y = 0;
     testgame::frame();

@@ -1,0 +1,64 @@
+#include "core/View.h"
+
+#include <algorithm>
+
+#include "core/Consts.h"
+
+namespace View {
+
+Fit fit(int width, int height) {
+  const float w = static_cast<float>(WindowSize.width);
+  const float h = static_cast<float>(WindowSize.height);
+  if (width <= 0 || height <= 0 || w <= 0 || h <= 0) return Fit{1, 0, 0};
+  const float scale = std::min(static_cast<float>(width) / w, static_cast<float>(height) / h);
+  // Whole pixels for the bars, so a picture that fits exactly is drawn exactly where it was.
+  const float left =
+      static_cast<float>(static_cast<int>((static_cast<float>(width) - w * scale) / 2));
+  const float top =
+      static_cast<float>(static_cast<int>((static_cast<float>(height) - h * scale) / 2));
+  return Fit{scale, left, top};
+}
+
+Fit current() { return fit(GetRenderWidth(), GetRenderHeight()); }
+
+float textzoom() { return static_cast<float>(textscale) / 100.0f; }
+
+Camera2D screen() {
+  const Fit f = current();
+  Camera2D c{};
+  c.offset = Vector2{f.left, f.top};
+  c.zoom = f.scale;
+  return c;
+}
+
+namespace {
+bool inscreen = false;
+}  // namespace
+
+void beginscreen() {
+  const Camera2D c = screen();
+  inscreen = c.zoom != 1 || c.offset.x != 0 || c.offset.y != 0;
+  if (inscreen) BeginMode2D(c);
+}
+
+void endscreen() {
+  if (inscreen) EndMode2D();
+  inscreen = false;
+}
+
+Camera2D console(const Camera2D& cam) {
+  const Fit f = current();
+  const float zoom = f.scale * textzoom();
+  Camera2D c = cam;
+  c.offset = Vector2{f.left + cam.offset.x * zoom, f.top + cam.offset.y * zoom};
+  c.zoom = cam.zoom * zoom;
+  return c;
+}
+
+Vector2 mouse() {
+  const Fit f = current();
+  return Vector2{(static_cast<float>(GetMouseX()) - f.left) / f.scale,
+                 (static_cast<float>(GetMouseY()) - f.top) / f.scale};
+}
+
+}  // namespace View

@@ -1,0 +1,36 @@
+#pragma once
+// The one place that knows the real drawing area. Every scene is laid out in the logical size
+// WindowSize; here it is scaled to fit the drawing area (fullscreen, a high-DPI screen),
+// keeping its proportions, centred, with bars of the background where the proportions differ,
+// and the mouse is mapped back. The player's text size zooms the console on top of that.
+#include "raylib.h"
+
+namespace View {
+
+// How the logical picture lands in a drawing area of width x height pixels.
+struct Fit {
+  float scale;      // real pixels per logical pixel
+  float left, top;  // where the logical picture's corner lands
+};
+Fit fit(int width, int height);
+// The fit for this frame's drawing area.
+Fit current();
+
+// The text size as a factor (textscale / 100).
+float textzoom();
+
+// A camera that draws logical coordinates where the fit puts them: for the title, the overlay,
+// the ending. With the fit of a window of the logical size it is the identity.
+Camera2D screen();
+// Draws what follows in logical coordinates, until endscreen(): a 2D mode with screen(), or
+// nothing at all when the picture fills the window at its own size, which then draws exactly
+// as it always has.
+void beginscreen();
+void endscreen();
+// The console's camera: cam (its scroll offset in console pixels) zoomed by the text size and
+// placed by the fit.
+Camera2D console(const Camera2D& cam);
+
+// The mouse in logical coordinates.
+Vector2 mouse();
+}  // namespace View

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "GameFixture.h"
+#include "ShellFixture.h"
+#include "TestKit.h"
+#include "console/Renderer.h"
+#include "core/Consts.h"
+#include "core/Kelvora.h"
+#include "core/StaticVars.h"
+#include "core/View.h"
+
+namespace {
+
+// The logical picture fits the drawing area whole, keeps its proportions and is centred; a
+// window of the logical size is drawn exactly as it always was.
+TEST(ViewFit, ScalesToFitCentredWithBars) {
+  struct Case {
+    int width, height;
+    View::Fit fit;
+  };
+  const Case cases[] = {
+      {800, 600, {1, 0, 0}},         // the saved size: nothing changes
+      {1920, 1080, {1.8f, 240, 0}},  // a wide screen: bars left and right
+      {1600, 1200, {2, 0, 0}},       // the same shape, twice as large
+      {800, 1000, {1, 0, 200}},      // a tall window: bars above and below
+      {1280, 800, {1280.0f / 800.0f * 0.8333333f, 106, 0}},
+      {400, 300, {0.5f, 0, 0}},  // smaller than the picture: it shrinks
+  };
+  testgame::resetgame();
+  for (const Case& c : cases) {
+    const View::Fit f = View::fit(c.width, c.height);
+    const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_NEAR(f.scale, c.fit.scale, 1e-4) << where;
+    EXPECT_EQ(f.left, c.fit.left) << where;
+    EXPECT_EQ(f.top, c.fit.top) << where;
+  }
+}
+
+class ScaledGame : public GameDirTest {
+ protected:
+  void SetUp() override {
+    GameDirTest::SetUp();
+    installdisk();
+    std::filesystem::create_directories(dir / "assets");
+    std::filesystem::copy_file(fontfile, dir / "assets" / "Arial.ttf");
+    testkit::stderrof([] { Game::startup(); });
+  }
+  // A fullscreen 1920 x 1080 screen under the 800 x 600 picture.
+  static void fullhd() {
+    fake::state().width = 1920;
+    fake::state().height = 1080;
+  }
+  const std::filesystem::path fontfile =
+      "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+};
+
+// On a 1920 x 1080 screen the title fills the height, centred, and a click where the scaled
+// STORY is drawn enters the system; the same click point at 100 % would miss it.
+TEST_F(ScaledGame, TitleFillsTheScreenAndTheMouseFindsItsEntries) {
+  fullhd();
+  const Game::TitleLayout l = Game::titlelayout();
+  fake::FrameInput click;
+  click.mousex = static_cast<int>(240 + 1.8f * (l.storybox.x + 10));
+  click.mousey = static_cast<int>(1.8f * (l.storybox.y + 10));
+  ASSERT_FALSE(CheckCollisionRecs(
+      Rectangle{static_cast<float>(click.mousex), static_cast<float>(click.mousey), 4, 4},
+      l.storybox));
+  click.click = true;
+  testgame::frame(click);
+  EXPECT_TRUE(fake::state().draws.size() > 0);
+  EXPECT_EQ(currentscene, sceneos);
+}
+
+// The console is drawn through the fit and the text size; its font is made at the size it is
+// drawn, and the scroll rule keeps the open line in view at every text size.
+TEST_F(ScaledGame, TextSizeZoomsTheConsoleAndRowsFollowIt) {
+  currentscene = sceneos;
+  testgame::frame();
+  ASSERT_NE(font.texture.id, GetFontDefault().texture.id);
+  EXPECT_EQ(font.baseSize, 32) << "a 100 % window keeps the atlas it always had";
+
+  struct Case {
+    int percent;
+    int rows;      // rows the scroll rule keeps in view at 600 logical pixels
+    int fontsize;  // the atlas for 24 px at 1.8 x the text size
+  };
+  for (const Case c : {Case{100, 16, 44}, Case{200, 8, 87}, Case{300, 5, 130}, Case{125, 13, 54}}) {
+    SCOPED_TRACE(std::to_string(c.percent) + " %");
+    fullhd();
+    textscale = c.percent;
+    testgame::frame();
+    EXPECT_EQ(Renderer::visiblerows(), c.rows);
+    EXPECT_EQ(font.baseSize, c.fontsize);
+    // After a long output the open line is the last row that fits.
+    std::vector<std::string> rows;
+    for (int n = 0; n < 40; ++n) rows.push_back("row " + std::to_string(n) + "\n");
+    Utils::PrintScreen(rows);
+    testgame::frame();
+    testgame::frame();
+    const float zoom = 1.8f * static_cast<float>(c.percent) / 100.0f;
+    // The open line is the console's last text; where it lands on the screen.
+    fake::DrawCall open;
+    for (const fake::DrawCall& d : fake::calls(fake::DrawCall::TextPro)) {
+      if (d.inmode2d) open = d;
+    }
+    EXPECT_NEAR(open.viewzoom, zoom, 1e-4);
+    const float top = open.y * open.viewzoom + open.viewy;
+    EXPECT_LE(top + zoom * 24.0f, 1080.0f) << "the open line is on the screen";
+    EXPECT_GE(top, 1080.0f / 2.0f) << "and the view follows it";
+    reset();
+  }
+}
+
+}  // namespace
