@@ -26,6 +26,7 @@
 #include "apps/Browser.h"
 #include "apps/SimpleEdit.h"
 #include "console/Console.h"
+#include "console/LineInput.h"
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
@@ -185,14 +186,17 @@ std::pair<double, double> glyphreach() {
   return {-top, bottom - 24};
 }
 
+// At the player's text size the rows are enlarged by it, and fewer of them fit.
 BareFrame barefor(const Screen& s) {
   BareFrame b;
-  const int visible = static_cast<int>(static_cast<float>(WindowSize.height) / 1.5f / 24.0f);
+  const float zoom = static_cast<float>(textscale) / 100.0f;
+  const int visible = static_cast<int>(static_cast<float>(WindowSize.height) / zoom / 1.5f / 24.0f);
   const int offset = s.line > visible ? 24 * (visible - s.line) : 0;
-  b.camera.zoom = 1;
-  b.camera.offset.y = static_cast<float>(offset);
+  b.camera.zoom = zoom;
+  b.camera.offset.y = static_cast<float>(offset) * zoom;
   const auto [above, below] = glyphreach();
-  const double top = -offset, bottom = WindowSize.height - offset;
+  const double top = -offset,
+               bottom = static_cast<double>(WindowSize.height) / static_cast<double>(zoom) - offset;
   const long long n = static_cast<long long>(s.rows.size());
   for (long long i = 0; i < n; ++i) {
     const double y = 24.0 * static_cast<double>(i);
@@ -300,14 +304,83 @@ Screen app(int owner, ConsoleRows rows) {
   return s;
 }
 
-void setwindowheight(int height) {
-  SetWindowSize(WindowSize.width, height);
+void setwindowsize(int width, int height) {
+  SetWindowSize(width, height);
+  WindowSize.width = width;
   WindowSize.height = height;
-  for (int i = 0; i < 100 && GetScreenHeight() != height; ++i) {
+  for (int i = 0; i < 100 && (GetScreenWidth() != width || GetScreenHeight() != height); ++i) {
     BeginDrawing();
     EndDrawing();
   }
-  if (GetScreenHeight() != height) die("the window did not take its new height");
+  if (GetScreenWidth() != width || GetScreenHeight() != height) {
+    die("the window did not take its new size");
+  }
+}
+
+void setwindowheight(int height) { setwindowsize(WindowSize.width, height); }
+
+// The OS frame as it was drawn before the picture was fitted to the window: the same work with
+// no fit, no text size and no font check.
+void unfittedosframe() {
+  BeginDrawing();
+  ClearBackground(bgcolor);
+  BeginMode2D(cam);
+  Input::inputhandling();
+  Renderer::renderer();
+  EndMode2D();
+  Renderer::overlay();
+  Renderer::notices();
+  EndDrawing();
+}
+
+Turn unfittedturn(Screen& s) {
+  showon(s);
+  unfittedosframe();
+  const Turn t = frametime([] { unfittedosframe(); });
+  showoff(s);
+  return t;
+}
+
+// The terminal scrolled back by `rows` (to its first row when that is all of them), which the
+// marker in the corner then says.
+Turn scrolledturn(Screen& s, int rows) {
+  showon(s);
+  scrollback = rows;
+  Game::osframe();
+  const Turn t = frametime([] { Game::osframe(); });
+  scrollback = 0;
+  showoff(s);
+  return t;
+}
+
+// Scaling, text size and scrollback: what they add to a frame.
+void screenfigures() {
+  Screen c1k = console(1000), c1m = console(1000000);
+  heading("Screens: the fit, the text size and scrollback (CPU ratio; wall beside it)");
+  row("OS frame at 100 %, 1,000 rows, vs the same frame without the fit",
+      sidebyside([&] { return gameturn(c1k); }, [&] { return unfittedturn(c1k); }), "<= 1.05",
+      1.05);
+  // A view scrolled back fills the window with rows, where the live end leaves the third below
+  // the line being typed empty: against a window's worth of rows back from the end, both draw a
+  // full window, and the figure is what the distance from the end costs.
+  const int window = WindowSize.height / 24 + 1;
+  row("OS frame scrolled to the first of 1,000,000 rows vs a window back from the end",
+      sidebyside([&] { return scrolledturn(c1m, c1m.line); },
+                 [&] { return scrolledturn(c1m, window); }),
+      "<= 1.10", 1.10);
+  row("  (the same vs at the live end, which shows a third fewer rows)",
+      sidebyside([&] { return scrolledturn(c1m, c1m.line); }, [&] { return gameturn(c1m); }), "",
+      0);
+  const int width = WindowSize.width, height = WindowSize.height;
+  setwindowsize(1920, 1080);
+  textscale = 200;
+  Game::osframe();  // the font for 48-pixel glyphs, loaded once as the game does
+  const BareFrame bare = barefor(c1k);
+  row("OS frame at 200 % in a 1920x1080 window vs bare raylib, same glyphs",
+      sidebyside([&] { return gameturn(c1k); }, [&] { return bareturn(bare); }), "<= 1.10", 1.10);
+  textscale = defaulttextscale;
+  setwindowsize(width, height);
+  Game::osframe();  // back to the font of a 100 % window
 }
 
 // A long buffer against a short one: how the frame grows with the buffer's length.
@@ -778,6 +851,7 @@ int main(int argc, char** argv) {
   };
   if (wanted("pixels")) pixelfigures();
   if (wanted("frames")) framefigures();
+  if (wanted("screens")) screenfigures();
   if (wanted("cat")) catfigures(gamefolder / "apps" / "homedir");
   if (wanted("apps")) bigfilefigures(gamefolder / "apps" / "homedir");
   if (wanted("startup")) {

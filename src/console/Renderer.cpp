@@ -275,30 +275,38 @@ const ConsoleRows& shownrows() {
 }
 
 // While the terminal's view is scrolled back, a marker in the bottom-right corner says so and
-// how to get back.
+// how to get back. Like the editor's notice below, it takes the player's text size, enlarged
+// from its corner of the picture.
 void drawscrollmarker() {
   if (apprunning != ownershell || scrollback <= 0) return;
+  const Vector2 corner{static_cast<float>(WindowSize.width), static_cast<float>(WindowSize.height)};
+  ::View::beginscreen(::View::textzoom(), corner);
   const char* const marker = "scrolled back - End returns";
   const float width = MeasureTextEx(font, marker, textsize, textspacing).x;
-  const float x = static_cast<float>(WindowSize.width) - width - 4;
-  const float y = static_cast<float>(WindowSize.height - consolerowpitch);
+  const float x = corner.x - width - 4;
+  const float y = corner.y - static_cast<float>(consolerowpitch);
   DrawRectangle(static_cast<int>(x) - 4, static_cast<int>(y), static_cast<int>(width) + 8,
                 consolerowpitch, bgcolor);
   DrawTextPro(font, marker, Vector2{x, y}, Vector2{0, 0}, 0, textsize, textspacing, textcolor);
+  ::View::endscreen();
 }
 
 // The editor's lines at the foot of the window, on a band of the background so the text under
 // them cannot garble them.
 void drawnotice() {
   if (apprunning != ownereditor || simpleedit::notice.empty()) return;
+  const float zoom = ::View::textzoom();
+  ::View::beginscreen(zoom, Vector2{0, static_cast<float>(WindowSize.height)});
   const int count = static_cast<int>(simpleedit::notice.size());
   const int top = WindowSize.height - consolerowpitch * count;
-  DrawRectangle(0, top, WindowSize.width, consolerowpitch * count, bgcolor);
+  DrawRectangle(0, top, static_cast<int>(std::ceil(static_cast<float>(WindowSize.width) / zoom)),
+                consolerowpitch * count, bgcolor);
   for (int i = 0; i < count; ++i) {
     DrawTextPro(font, simpleedit::notice[static_cast<std::size_t>(i)].c_str(),
                 Vector2{0, static_cast<float>(top + consolerowpitch * i)}, Vector2{0, 0}, 0,
                 textsize, textspacing, textcolor);
   }
+  ::View::endscreen();
 }
 
 // A TrueType or OpenType file opens with a directory of its tables. raylib's font loader
@@ -453,6 +461,9 @@ void overlay() {
     DrawText(offset, 0, fontsize * 3, fontsize, GREEN);
   }
   for (const PixelRect& r : overlayframebuffer) DrawRectangle(r.x, r.y, r.width, r.height, r.color);
+}
+
+void notices() {
   drawnotice();
   drawscrollmarker();
 }

@@ -13,6 +13,9 @@ constexpr int consolefontsize = 32;
 void renderer();
 // Draws the debug numbers and the overlay rectangles in screen space.
 void overlay();
+// Draws the editor's notice and the scrollback marker at the foot of the picture, at the
+// player's text size; each sets up its own view.
+void notices();
 
 // The console's scroll rule, shared with the apps that scroll their buffers (browser, editor):
 // sets cam.offset.y so that the view follows `line` once it passes the rows that fit in two

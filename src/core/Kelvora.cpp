@@ -47,9 +47,14 @@ enum class TitleEntry { story, wipe };
 TitleEntry titlefocus = TitleEntry::story;
 bool titlefocusshown = false;
 
-void setmouserect() {
+Vector2 titlecentre() {
+  return Vector2{static_cast<float>(WindowSize.width) / 2,
+                 static_cast<float>(WindowSize.height) / 2};
+}
+
+void setmouserect(float zoom) {
   // The title is laid out in logical coordinates; the mouse is mapped back into them.
-  const Vector2 at = View::mouse();
+  const Vector2 at = View::mouse(zoom, titlecentre());
   mouserect = Rectangle{at.x, at.y, 4, 4};
 }
 
@@ -159,6 +164,37 @@ TitleLayout titlelayout() {
   return l;
 }
 
+float titlezoom(const TitleLayout& l) {
+  // Where the title's texts reach, as raylib draws them (lines and all).
+  struct Text {
+    const char* text;
+    int x, y, size;
+  };
+  float left = static_cast<float>(WindowSize.width), right = 0;
+  float top = static_cast<float>(WindowSize.height), bottom = 0;
+  for (const Text t :
+       {Text{titletext, l.titlex, l.titley, 72}, Text{storytext, l.storyx, l.storyy, 72},
+        Text{multitext, l.multix, l.multiy, 48}, Text{wipetext, l.wipex, l.wipey, 72}}) {
+    const float size = static_cast<float>(t.size);
+    const Vector2 box = MeasureTextEx(GetFontDefault(), t.text, size, size / 10);
+    left = std::min(left, static_cast<float>(t.x));
+    right = std::max(right, static_cast<float>(t.x) + box.x);
+    top = std::min(top, static_cast<float>(t.y));
+    bottom = std::max(bottom, static_cast<float>(t.y) + box.y);
+  }
+  // Enlarged about the centre as far as the text size asks, but never past the picture's edges.
+  const Vector2 c = titlecentre();
+  float zoom = View::textzoom();
+  auto fit = [&zoom](float room, float reach) {
+    if (reach > 0 && room > 0) zoom = std::min(zoom, room / reach);
+  };
+  fit(c.x, c.x - left);
+  fit(static_cast<float>(WindowSize.width) - c.x, right - c.x);
+  fit(c.y, c.y - top);
+  fit(static_cast<float>(WindowSize.height) - c.y, bottom - c.y);
+  return std::max(1.0f, zoom);
+}
+
 void startup() {
   // Warnings and errors still reach stderr; raylib's hundreds of INFO lines at every start do not.
   SetTraceLogLevel(LOG_WARNING);
@@ -196,7 +232,7 @@ void startup() {
   booted = false;
   titlefocus = TitleEntry::story;
   titlefocusshown = false;
-  setmouserect();
+  setmouserect(titlezoom(titlelayout()));
 }
 
 void wipesave() {
@@ -234,14 +270,16 @@ void othergametitle(const TitleLayout& l) {
 
 void titleframe() {
   BeginDrawing();
-  View::beginscreen();
-  setmouserect();
+  // A second game on the folder changes nothing, the text size included.
+  if (!othergame) textscalekeys();
   const TitleLayout l = titlelayout();
+  const float zoom = titlezoom(l);
+  View::beginscreen(zoom, titlecentre());
+  setmouserect(zoom);
   if (othergame) {
     othergametitle(l);
     return;
   }
-  textscalekeys();
   titlekeys();
   DrawText(titletext, l.titlex, l.titley, 72, WHITE);
 
@@ -306,6 +344,7 @@ void osframe() {
   View::beginscreen();
   Renderer::overlay();
   View::endscreen();
+  Renderer::notices();
   EndDrawing();
 }
 

@@ -25,6 +25,9 @@ struct TitleLayout {
   Rectangle wipebox;
 };
 TitleLayout titlelayout();
+// How much the title is enlarged about its centre: the player's text size, as far as its texts
+// still fit inside the picture (never below 1).
+float titlezoom(const TitleLayout& l);
 
 // Deletes save.xml, rewrites the proxies file with its two template lines and exits with 0.
 [[noreturn]] void wipesave();

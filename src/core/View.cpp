@@ -23,11 +23,12 @@ Fit current() { return fit(GetRenderWidth(), GetRenderHeight()); }
 
 float textzoom() { return static_cast<float>(textscale) / 100.0f; }
 
-Camera2D screen() {
+Camera2D screen(float zoom, Vector2 about) {
   const Fit f = current();
   Camera2D c{};
-  c.offset = Vector2{f.left, f.top};
-  c.zoom = f.scale;
+  c.target = about;
+  c.offset = Vector2{f.left + f.scale * about.x, f.top + f.scale * about.y};
+  c.zoom = f.scale * zoom;
   return c;
 }
 
@@ -35,9 +36,9 @@ namespace {
 bool inscreen = false;
 }  // namespace
 
-void beginscreen() {
-  const Camera2D c = screen();
-  inscreen = c.zoom != 1 || c.offset.x != 0 || c.offset.y != 0;
+void beginscreen(float zoom, Vector2 about) {
+  const Camera2D c = screen(zoom, about);
+  inscreen = c.zoom != 1 || c.offset.x != c.target.x || c.offset.y != c.target.y;
   if (inscreen) BeginMode2D(c);
 }
 
@@ -55,10 +56,10 @@ Camera2D console(const Camera2D& cam) {
   return c;
 }
 
-Vector2 mouse() {
-  const Fit f = current();
-  return Vector2{(static_cast<float>(GetMouseX()) - f.left) / f.scale,
-                 (static_cast<float>(GetMouseY()) - f.top) / f.scale};
+Vector2 mouse(float zoom, Vector2 about) {
+  const Camera2D c = screen(zoom, about);
+  return Vector2{(static_cast<float>(GetMouseX()) - c.offset.x) / c.zoom + c.target.x,
+                 (static_cast<float>(GetMouseY()) - c.offset.y) / c.zoom + c.target.y};
 }
 
 }  // namespace View

@@ -20,17 +20,19 @@ Fit current();
 float textzoom();
 
 // A camera that draws logical coordinates where the fit puts them: for the title, the overlay,
-// the ending. With the fit of a window of the logical size it is the identity.
-Camera2D screen();
-// Draws what follows in logical coordinates, until endscreen(): a 2D mode with screen(), or
-// nothing at all when the picture fills the window at its own size, which then draws exactly
-// as it always has.
-void beginscreen();
+// the ending. With zoom, the picture is enlarged about the logical point about, which stays
+// where the fit puts it. With the fit of a window of the logical size and no zoom it is the
+// identity.
+Camera2D screen(float zoom = 1, Vector2 about = Vector2{0, 0});
+// Draws what follows in logical coordinates, until endscreen(): a 2D mode with screen(zoom,
+// about), or nothing at all when the picture fills the window at its own size unzoomed, which
+// then draws exactly as it always has.
+void beginscreen(float zoom = 1, Vector2 about = Vector2{0, 0});
 void endscreen();
 // The console's camera: cam (its scroll offset in console pixels) zoomed by the text size and
 // placed by the fit.
 Camera2D console(const Camera2D& cam);
 
-// The mouse in logical coordinates.
-Vector2 mouse();
+// The mouse in logical coordinates (of a picture zoomed as screen(zoom, about) draws it).
+Vector2 mouse(float zoom = 1, Vector2 about = Vector2{0, 0});
 }  // namespace View

@@ -24,13 +24,14 @@ e2e_cleanup() {
 }
 
 # A display number nobody uses, claimed by starting Xvfb on it; returns once the server answers.
+# Its screen is 1024 x 768 unless XVFB_SCREEN says otherwise (WIDTHxHEIGHTxDEPTH).
 # -noreset: by default the server resets whenever its last client leaves (the game between two
 # starts, or xdotool between two calls), and a connection made during that reset is refused.
 start_xvfb() {
   local n
   for n in $(seq $((100 + RANDOM % 200)) 400); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset >/dev/null 2>&1 &
     XVFBPID=$!
     for _ in $(seq 300); do
       # Another test may claim the same number at the same moment; the display is ours only when

@@ -6,6 +6,7 @@
 #include "GameFixture.h"
 #include "ShellFixture.h"
 #include "TestKit.h"
+#include "apps/SimpleEdit.h"
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
@@ -112,6 +113,78 @@ TEST_F(ScaledGame, TextSizeZoomsTheConsoleAndRowsFollowIt) {
     EXPECT_GE(top, 1080.0f / 2.0f) << "and the view follows it";
     reset();
   }
+}
+
+// At the default size nothing is drawn through a view: the title and the overlay draw as they
+// always did, and the console's camera is the scroll camera itself.
+TEST_F(ScaledGame, DefaultSizeDrawsExactlyAsBefore) {
+  testgame::frame();
+  for (const fake::DrawCall& d : fake::state().draws) EXPECT_FALSE(d.inmode2d) << d.text;
+  EXPECT_FLOAT_EQ(Game::titlezoom(Game::titlelayout()), 1.0f);
+  currentscene = sceneos;
+  testgame::frame();
+  for (const fake::DrawCall& d : fake::calls(fake::DrawCall::TextPro)) {
+    EXPECT_FLOAT_EQ(d.viewzoom, 1.0f) << d.text;
+  }
+}
+
+// The title takes the text size too, enlarged about its centre as far as its texts still fit,
+// and the mouse follows the enlarged entries.
+TEST_F(ScaledGame, TitleTakesTheTextSizeWithinThePicture) {
+  for (const int percent : {125, 300}) {
+    SCOPED_TRACE(std::to_string(percent) + " %");
+    textscale = percent;
+    const Game::TitleLayout l = Game::titlelayout();
+    const float zoom = Game::titlezoom(l);
+    EXPECT_GT(zoom, 1.0f);
+    EXPECT_LE(zoom, static_cast<float>(percent) / 100.0f);
+    // WIPE SAVE FILE, the lowest and widest entry, stays inside the 800 x 600 picture.
+    const float wipeleft = 400 + (l.wipebox.x - 400) * zoom;
+    const float wipebottom = 300 + (l.wipebox.y + 72 - 300) * zoom;
+    EXPECT_GE(wipeleft, 0.0f);
+    EXPECT_LE(wipebottom, 600.0f);
+    testgame::frame();
+    for (const fake::DrawCall& d : fake::calls(fake::DrawCall::Text)) {
+      EXPECT_TRUE(d.inmode2d);
+      EXPECT_FLOAT_EQ(d.viewzoom, zoom);
+    }
+  }
+  // Just inside the enlarged STORY's left edge, outside where it stands at 100 %.
+  const Game::TitleLayout l = Game::titlelayout();
+  const float zoom = Game::titlezoom(l);
+  fake::FrameInput click;
+  click.mousex = static_cast<int>(400 + (l.storybox.x + 2 - 400) * zoom) - 4;
+  click.mousey = static_cast<int>(300 + (l.storybox.y + 36 - 300) * zoom);
+  ASSERT_LT(static_cast<float>(click.mousex) + 4, l.storybox.x);
+  click.click = true;
+  testgame::frame(click);
+  EXPECT_EQ(currentscene, sceneos);
+}
+
+// The editor's notice at the foot of the window takes the text size and still spans the
+// window's width.
+TEST_F(ScaledGame, NoticeTakesTheTextSize) {
+  currentscene = sceneos;
+  testgame::frame();
+  apprunning = ownereditor;
+  simpleedit::notice = {"couldnt save draft.txt", "press escape again to leave without saving"};
+  textscale = 200;
+  testgame::frame();
+  int lines = 0;
+  for (const fake::DrawCall& d : fake::calls(fake::DrawCall::TextPro)) {
+    if (d.text.rfind("couldnt save", 0) != 0 && d.text.rfind("press escape", 0) != 0) continue;
+    ++lines;
+    EXPECT_FLOAT_EQ(d.viewzoom, 2.0f);
+    EXPECT_LE(d.y * d.viewzoom + d.viewy + 2 * 24, 600.0f + 0.01f) << "inside the window";
+  }
+  EXPECT_EQ(lines, 2);
+  bool band = false;
+  for (const fake::DrawCall& d : fake::calls(fake::DrawCall::Rect)) {
+    if (d.inmode2d && d.viewzoom == 2.0f && d.x2 * 2.0f >= 800.0f) band = true;
+  }
+  EXPECT_TRUE(band) << "the band under the notice spans the window";
+  simpleedit::notice.clear();
+  apprunning = ownershell;
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# A 1920 x 1080 screen in fullscreen: the title fills it between bars and its scaled STORY is
+# clicked, the terminal scrolls back to the first rows of clist's list, Ctrl+= twice makes the
+# rows half as tall again, and the ending's pictures fill the screen's height.
+export XVFB_SCREEN=1920x1080x24
+source "$(dirname "$0")/lib.sh"
+e2e_init big_screen
+
+# The 800 x 600 picture at 1.8 x: 1440 x 1080 from x = 240, with bars on both sides.
+real_x() { echo $((240 + $1 * 18 / 10)); }
+real_y() { echo $(($1 * 18 / 10)); }
+# bars SHOT: nothing is drawn left or right of the picture.
+bars() {
+  [ "$(maxchannel "$1" 0 0 236 1080)" -le 8 ] && [ "$(maxchannel "$1" 1684 0 236 1080)" -le 8 ]
+}
+# titled SHOT: KELVORA drawn large at the scaled title's place.
+titled() {
+  [ "$(maxchannel "$1" "$(real_x 300)" "$(real_y 80)" 200 60)" -ge 250 ] && bars "$1"
+}
+# booted SHOT: the boot's first row in the picture's top-left corner.
+booted() { [ "$(maxchannel "$1" 240 0 300 40)" -ge 250 ]; }
+# textheight SHOT: pixel rows from the top of the console's text to the foot of its last row,
+# the cursor's corner left out.
+textheight() {
+  convert "$1" -crop "1400x1080+270+0" +repage -threshold 50% -trim -format '%[fx:page.y+h]' info:
+}
+
+savefile fullscreen=true progress=4 >"$GAME/save.xml"
+echo "zopkefnartcubyleg" >>"$GAME/apps/homedir/proxies.host"
+launch
+[ "$(xwininfo -id "$WID" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = 1920x1080 ] ||
+  fail "the fullscreen window does not cover the 1920 x 1080 screen"
+mouse 10 10
+title=$(wait_screen 01-title 30 titled)
+# STORY's box at 100 % is (400 - w/2, 240) at 800 x 600; clicked where the scaled one is drawn.
+mouse "$(real_x 400)" "$(real_y 270)" click
+wait_screen 02-booted 30 booted >/dev/null
+[ -n "$title" ] || fail "no title screenshot"
+
+# clist runs past the foot of the screen; PgUp scrolls back to its first rows and says so in
+# the corner, and a second PgUp finds nothing further back.
+command clear
+command clist
+marker() { [ "$(maxchannel "$1" 1400 1030 280 50)" -ge 250 ]; }
+live=$(shot 03-clist)
+key Prior
+back=$(wait_screen 04-scrolled-back 30 marker)
+key Prior
+frames 3
+again=$(shot 05-scrolled-back-again)
+# Above the open line, whose cursor blinks.
+compare -metric AE -extract 1440x860+240+0 "$back" "$again" null: 2>/dev/null ||
+  fail "a second PgUp moved the view: the first did not reach the first row"
+! compare -metric AE -extract 1440x43+240+0 "$live" "$back" null: 2>/dev/null ||
+  fail "PgUp left the top row as it was"
+key End
+
+# Ctrl+= twice: 150 %, kept in the save; the same listing's rows are half as tall again.
+command clear
+command ls
+small=$(wait_screen 06-ls-100 30 booted)
+h100=$(textheight "$small")
+key ctrl+equal
+key ctrl+equal
+wait_for 30 grep -qF '<textscale value="150"/>' "$GAME/save.xml"
+command clear
+command ls
+larger() { [ "$(textheight "$1")" -ge $((h100 * 14 / 10)) ]; }
+large=$(wait_screen 07-ls-150 30 larger)
+h150=$(textheight "$large")
+[ "$h150" -le $((h100 * 16 / 10)) ] || fail "ls at 150 % is $h150 px high against $h100 px at 100 %"
+echo "ls: $h100 px at 100 %, $h150 px at 150 %"
+
+# The ending: its pictures are stretched to the scaled picture, the bars stay empty.
+lastwords() {
+  [ "$(maxchannel "$1" "$(real_x 560)" "$(real_y 320)" 14 14 b)" -ge 200 ] &&
+    [ "$(minchannel "$1" "$(real_x 196)" "$(real_y 276)" 216 57 b)" -le 80 ] && bars "$1"
+}
+command "browser kelvora.onion"
+wait_screen 08-ending 30 lastwords >/dev/null
+key Escape
+stop_game
+echo "PASS big_screen"
