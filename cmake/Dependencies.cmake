@@ -5,6 +5,11 @@ if(CMAKE_CROSSCOMPILING)
   return()
 endif()
 
+# libspeechd (speech-dispatcher's client library) from Debian's libspeechd-dev.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KELVORA_SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
+add_library(kelvora::speechd ALIAS PkgConfig::KELVORA_SPEECHD)
+
 # OpenSSL comes from Debian's packages; raylib, GLFW and a static tinyxml2 from scripts/setup.sh.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 

@@ -10,8 +10,9 @@ if(WIN32)
   string(REPLACE "." "," KELVORA_VERSION_COMMAS "${KELVORA_VERSION}.0")
   configure_file(packaging/windows/kelvora.rc.in "${CMAKE_BINARY_DIR}/generated/kelvora.rc" @ONLY)
   # WIN32 makes it a windowed program: no console window opens beside the game.
-  add_executable(kelvora WIN32 src/main.cpp "${CMAKE_BINARY_DIR}/generated/kelvora.rc")
-  target_link_libraries(kelvora PRIVATE kelvora_game kelvora::raylib)
+  add_executable(kelvora WIN32 src/main.cpp src/core/SpeechSapi.cpp
+                 "${CMAKE_BINARY_DIR}/generated/kelvora.rc")
+  target_link_libraries(kelvora PRIVATE kelvora_game kelvora::raylib ole32)
   # Only Windows' own DLLs at run time: the C and C++ runtimes and winpthread are linked in.
   target_link_options(kelvora PRIVATE -static)
 elseif(EMSCRIPTEN)
@@ -19,7 +20,7 @@ elseif(EMSCRIPTEN)
   if(NOT IS_DIRECTORY "${KELVORA_WEB_FILES}/apps" OR NOT IS_DIRECTORY "${KELVORA_WEB_FILES}/assets")
     message(FATAL_ERROR "KELVORA_WEB_FILES must hold apps/ and assets/ (./release makes it)")
   endif()
-  add_executable(kelvora src/mainweb.cpp)
+  add_executable(kelvora src/mainweb.cpp src/core/SpeechWeb.cpp)
   target_link_libraries(kelvora PRIVATE kelvora_game kelvora::raylib)
   # Our own index.html loads kelvora.js, so the linker writes only the .js, .wasm and .data.
   set_target_properties(kelvora PROPERTIES SUFFIX ".js")

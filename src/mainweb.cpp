@@ -12,6 +12,7 @@
 #include "BootDigest.h"
 #include "core/Kelvora.h"
 #include "core/Platform.h"
+#include "core/Speech.h"
 
 namespace fs = std::filesystem;
 
@@ -97,6 +98,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
     return;
   }
   Platform::persist();
+  Speech::install(Speech::platformbackend());
   Game::startup();
   // The browser paces the frames; a frame-rate wait inside a frame would only spin.
   SetTargetFPS(0);

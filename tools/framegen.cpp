@@ -15,6 +15,7 @@
 #include <string>
 
 #include "AssetList.h"
+#include "cutscene/EndingWords.h"
 
 namespace {
 
@@ -27,16 +28,9 @@ constexpr Rectangle screen = {44, 20, 104, 66};
 constexpr Rectangle bezel = {38, 14, 116, 78};
 constexpr Rectangle door = {164, 14, 28, 98};
 
-// The screen's last words and the frame on which each appears.
-struct Line {
-  const char* text;
-  int from;
-};
-constexpr Line words[] = {{"link accepted", 1},
-                          {"unit vx-2 found", 7},
-                          {"address sent", 13},
-                          {"stay where", 20},
-                          {"you are.", 23}};
+// The screen's last words and the frame on which each appears (the game says them too).
+using Line = endingwords::Line;
+constexpr const auto& words = endingwords::lines;
 
 // The timeline, in frames. Every word stays on screen for at least three seconds before the
 // screen dies, so a player can read the last line too.

@@ -10,6 +10,7 @@
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/FileIO.h"
+#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
 #include "save/SaveManager.h"
@@ -95,7 +96,26 @@ bool openpage(const std::string& typed, int progress) {
   browserbuff = std::move(lines);
   filename = typed;
   currentline = 0;
+  // The page takes the screen: it is read from its first line, and the shell's rows go unsaid.
+  Speech::cleared();
+  Speech::silence();
+  Speech::answer();
+  Speech::sayrows(browserbuff, 0, browserbuff.size());
   return true;
+}
+
+// The screen the page shows after PgDn, Home, PgUp or End, read from its top row.
+void sayscreen() {
+  Speech::silence();
+  Speech::answer();
+  for (const std::string& row : Renderer::screenrows()) Speech::say(row);
+}
+
+// Up and Down read the line they move to.
+void sayline(int before) {
+  const int last = static_cast<int>(browserbuff.size());
+  if (currentline == before || currentline >= last) return;
+  Speech::interrupt(browserbuff[static_cast<std::size_t>(currentline)]);
 }
 
 }  // namespace
@@ -154,7 +174,9 @@ void handleinput() {
   }
   const int last = static_cast<int>(browserbuff.size());
   for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
+    const int before = currentline;
     currentline = Renderer::pagemove(currentline, key, last);
+    if (currentline != before) sayscreen();
     if (key == KEY_ESCAPE) {
       apprunning = ownershell;
       reset();
@@ -165,8 +187,10 @@ void handleinput() {
     }
   }
 
+  const int before = currentline;
   if (IsKeyDown(KEY_UP) && currentline > 0) currentline--;
   if (IsKeyDown(KEY_DOWN) && currentline < last) currentline++;
+  sayline(before);
   currentline = Renderer::wheelmove(currentline, last);
 
   // The renderer draws the page where it stands, with the console's scroll rule.

@@ -10,6 +10,7 @@
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/FileIO.h"
+#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
 
@@ -31,16 +32,22 @@ void editing() {
 void typechars() {
   for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) {
     // Only plain printable text up to '}' goes into a file; '~', tabs and the rest are dropped.
-    if (c >= 32 && c <= 125) linebuffer.push_back(static_cast<char>(c));
+    if (c >= 32 && c <= 125) {
+      linebuffer.push_back(static_cast<char>(c));
+      Speech::typed(static_cast<char>(c));
+    }
     editing();
   }
 }
 
 void backspace() {
   if (!linebuffer.empty()) {
+    Speech::erased(linebuffer.back());
     linebuffer.pop_back();
   } else if (!editorbuff.empty()) {
     linebuffer.assign(editorbuff.back().begin(), editorbuff.back().end());
+    // The line Backspace went back into is read, so the player knows where they are.
+    Speech::interrupt(editorbuff.back());
     editorbuff.pop_back();
     if (currentline > 0) currentline--;
   }
@@ -48,6 +55,7 @@ void backspace() {
 
 void enter() {
   editorbuff.emplace_back(linebuffer.begin(), linebuffer.end());
+  Speech::interrupt(editorbuff.back());
   linebuffer.clear();
   currentline++;
 }
@@ -57,6 +65,7 @@ void backtoshell(const std::string& message) {
   leaveunsaved = false;
   notice.clear();
   reset();
+  Speech::answer();
   Utils::PrintScreen({message});
   currentline++;
 }
@@ -67,6 +76,16 @@ void scroll() {
   if (IsKeyDown(KEY_DOWN) && currentline < last) currentline++;
   currentline = Renderer::wheelmove(currentline, last);
   Renderer::scrollto(currentline);
+}
+
+// What the player hears on opening: the file as they named it, how long it is and where typing
+// goes on (the end of the last line).
+void sayopened(const std::string& name) {
+  Speech::silence();
+  Speech::answer();
+  const std::size_t count = editorbuff.size();
+  Speech::say(name + ", " + std::to_string(count) + (count == 1 ? " line" : " lines"));
+  if (!editorbuff.empty()) Speech::say(editorbuff.back());
 }
 
 }  // namespace
@@ -100,6 +119,7 @@ bool open(const fs::path& path) {
   editorbuff = std::move(lines);
   currentline = 0;
   filename = path.string();
+  sayopened(path.filename().string());
   return true;
 }
 
@@ -133,6 +153,8 @@ bool close() {
   // The text stays where it is, so nothing the player typed is lost to a full or locked disk.
   leaveunsaved = true;
   notice = {"couldnt save " + filename, "press escape again to leave without saving"};
+  Speech::answer();
+  for (const std::string& line : notice) Speech::say(line);
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/Speech.h"
 #include "core/StaticVars.h"
 
 namespace Utils {
@@ -24,6 +25,7 @@ void PrintScreen(std::vector<std::string> pieces) {  // NOLINT(performance-unnec
         stringbuffer.emplace_back(linebuffer.begin(), linebuffer.end());
         linebuffer.clear();
         currentline++;
+        Speech::printed(stringbuffer.size() - 1);
       }
     }
   }
@@ -45,6 +47,7 @@ void printline(const std::string& line) {
     stringbuffer.push_back(std::move(row));
   }
   currentline++;
+  Speech::printed(stringbuffer.size() - 1);
 }
 
 void InjectaRectToConsoleFrameBuffer(int x, int y, int width, int height, Color color) {
@@ -64,4 +67,5 @@ void reset() {
   framebuffer.clear();
   overlayframebuffer.clear();
   ls.clear();
+  Speech::cleared();
 }

@@ -6,6 +6,7 @@
 
 #include "console/Console.h"
 #include "console/Renderer.h"
+#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "shell/Input.h"
 
@@ -26,6 +27,7 @@ void submit() {
   stringbuffer.push_back(line);
   // The echo row counts like every row printing completes, so the typing row stays in view.
   currentline++;
+  Speech::answer();
   bool handled = false;
   try {
     handled = Input::execcmd(line);
@@ -62,7 +64,10 @@ void inputhandling() {
   // taken now, in order, before an Enter or Backspace of the same frame. Only 32..255 fit the
   // line's single bytes; anything else would arrive cut to its low byte (a NUL, a line break).
   for (int codepoint = GetCharPressed(); codepoint != 0; codepoint = GetCharPressed()) {
-    if (codepoint >= 32 && codepoint <= 255) linebuffer.push_back(static_cast<char>(codepoint));
+    if (codepoint >= 32 && codepoint <= 255) {
+      linebuffer.push_back(static_cast<char>(codepoint));
+      Speech::typed(static_cast<char>(codepoint));
+    }
     scrollback = 0;
   }
   if (IsKeyPressed(KEY_ENTER)) {
@@ -74,7 +79,10 @@ void inputhandling() {
       submit();
     }
   } else if (IsKeyPressed(KEY_BACKSPACE)) {
-    if (!linebuffer.empty()) linebuffer.pop_back();
+    if (!linebuffer.empty()) {
+      Speech::erased(linebuffer.back());
+      linebuffer.pop_back();
+    }
   }
 }
 

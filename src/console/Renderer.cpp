@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console/ConsoleRows.h"
 #include "core/Consts.h"
@@ -373,6 +374,25 @@ void fitfont() {
   if (larger.texture.id == GetFontDefault().texture.id) return;
   UnloadFont(font);
   font = larger;
+}
+
+std::vector<std::string> screenrows() {
+  const ConsoleRows& rows = shownrows();
+  const int line = apprunning == ownershell ? currentline - scrollback : currentline;
+  const int visible = visiblerows();
+  const long long top = line > visible ? line - visible : 0;
+  const long long count =
+      static_cast<long long>(static_cast<float>(WindowSize.height) / ::View::textzoom() /
+                             static_cast<float>(consolerowpitch));
+  const long long n = static_cast<long long>(rows.size());
+  std::vector<std::string> shown;
+  for (long long i = std::max(0LL, top); i < std::min(n, top + count); ++i) {
+    shown.push_back(rows[static_cast<std::size_t>(i)]);
+  }
+  if (n >= top && n < top + count && !linebuffer.empty()) {
+    shown.emplace_back(linebuffer.begin(), linebuffer.end());
+  }
+  return shown;
 }
 
 void scrollto(int line) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "raylib.h"
 
 namespace Renderer {
@@ -21,6 +24,8 @@ void notices();
 // sets cam.offset.y so that the view follows `line` once it passes the rows that fit in two
 // thirds of the window.
 void scrollto(int line);
+// The rows the window shows now, top to bottom, the open line last when it is in view.
+std::vector<std::string> screenrows();
 // How many rows the scroll rule keeps in view before it starts to follow the line.
 int visiblerows();
 // For pages and the editor: the line after PgUp or PgDn (a screen up or down), Home or End

@@ -7,6 +7,8 @@ Color bgcolor = defaultbgcolor;
 bool debug = false;
 int32_t webprogress = newgameprogress;
 int32_t textscale = defaulttextscale;
+bool speech = false;
+bool speechkeys = true;
 const int32_t fontsize = 24;
 const std::string savefilename = "save.xml";
 std::vector<std::string> manual;
@@ -20,6 +22,8 @@ void resetsettings() {
   debug = false;
   webprogress = newgameprogress;
   textscale = defaulttextscale;
+  speech = false;
+  speechkeys = true;
   manual.clear();
   apppaths.clear();
 }

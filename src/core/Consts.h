@@ -43,6 +43,10 @@ extern Color bgcolor;
 extern bool debug;
 extern int32_t webprogress;
 extern int32_t textscale;
+// The game speaks what the screen shows (speech on|off), and echoes typed keys while it does
+// (speech keys on|off).
+extern bool speech;
+extern bool speechkeys;
 extern const int32_t fontsize;
 extern const std::string savefilename;
 extern std::vector<std::string> manual;

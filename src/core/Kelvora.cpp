@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "apps/Browser.h"
 #include "apps/MediaPlayer.h"
@@ -18,6 +20,7 @@
 #include "core/Consts.h"
 #include "core/FileIO.h"
 #include "core/Platform.h"
+#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "core/View.h"
 #include "cutscene/CutscenePlayer.h"
@@ -126,15 +129,44 @@ void fitmonitor() {
   SetWindowSize(fitted.width, fitted.height);
 }
 
+// The title as a voice reads it: its words row by row, as the screen shows them.
+std::vector<std::string> titlewords() {
+  return {"KELVORA DEMO", storytext, "MULTIPLAYER [UNAVAILIBLE IN THE DEMO]", wipetext};
+}
+
+void saytitle() {
+  Speech::answer();
+  for (const std::string& words : titlewords()) Speech::say(words);
+}
+
+// Says the entry the highlight moved to, cutting off what was being said.
+void sayfocus(TitleEntry before, bool shownbefore) {
+  if (titlefocusshown && (titlefocus != before || !shownbefore)) {
+    Speech::interrupt(titlefocus == TitleEntry::story ? storytext : wipetext);
+  }
+}
+
 // Up, Down and Tab move the title's highlight, Enter chooses it; every one of them shows it, so
 // a bare Enter chooses STORY. The title has two entries, so Tab simply goes to the other one.
 void titlekeys() {
+  const TitleEntry before = titlefocus;
+  const bool shownbefore = titlefocusshown;
   if (IsKeyPressed(KEY_UP)) titlefocus = TitleEntry::story;
   if (IsKeyPressed(KEY_DOWN)) titlefocus = TitleEntry::wipe;
   if (IsKeyPressed(KEY_TAB) && titlefocusshown) {
     titlefocus = titlefocus == TitleEntry::story ? TitleEntry::wipe : TitleEntry::story;
   }
-  if (anypressed({KEY_UP, KEY_DOWN, KEY_TAB, KEY_ENTER, KEY_KP_ENTER})) titlefocusshown = true;
+  if (anypressed({KEY_UP, KEY_DOWN, KEY_TAB})) titlefocusshown = true;
+  sayfocus(before, shownbefore);
+  if (anypressed({KEY_ENTER, KEY_KP_ENTER})) titlefocusshown = true;
+}
+
+// Whether the command line asks for speech.
+bool speechasked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--speech") return true;
+  }
+  return false;
 }
 
 bool titlechosen(TitleEntry entry) {
@@ -195,13 +227,14 @@ float titlezoom(const TitleLayout& l) {
   return std::max(1.0f, zoom);
 }
 
-void startup() {
+void startup(int argc, char** argv) {
   // Warnings and errors still reach stderr; raylib's hundreds of INFO lines at every start do not.
   SetTraceLogLevel(LOG_WARNING);
   Platform::catchquitsignals();
   // One game per folder: a second one would roll the first one's progress back at its next save.
   othergame = Platform::lockfile(lockfilename) == Platform::Lock::busy;
   SaveSystem::Load();
+  Speech::startup(speechasked(argc, argv));
   SetConfigFlags(FLAG_WINDOW_RESIZABLE);
   InitWindow(WindowSize.width, WindowSize.height, "Kelvora");
   if (!IsWindowReady()) {
@@ -233,6 +266,7 @@ void startup() {
   titlefocus = TitleEntry::story;
   titlefocusshown = false;
   setmouserect(titlezoom(titlelayout()));
+  if (!othergame) saytitle();
 }
 
 void wipesave() {
@@ -288,6 +322,9 @@ void titleframe() {
   DrawText(storytext, l.storyx, l.storyy, 72, storyhovered || storyfocused ? WHITE : GRAY);
   if ((storyhovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) || titlechosen(TitleEntry::story)) {
     currentscene = sceneos;
+    // The title's words stop; the boot's rows are the next answer.
+    Speech::silence();
+    Speech::answer();
   }
 
   DrawText(multitext, l.multix, l.multiy, 48, DARKGRAY);
@@ -358,6 +395,7 @@ void endingframe() {
 
 void frame() {
   followwindowsize();
+  Speech::frame();
   switch (currentscene) {
     case scenetitle:
       titleframe();
@@ -370,6 +408,17 @@ void frame() {
       break;
     default:
       break;
+  }
+}
+
+std::vector<std::string> screenlines() {
+  switch (currentscene) {
+    case scenetitle:
+      return othergame ? std::vector<std::string>{"KELVORA DEMO", othergameline} : titlewords();
+    case sceneos:
+      return Renderer::screenrows();
+    default:
+      return CutscenePlayer::screenwords();
   }
 }
 

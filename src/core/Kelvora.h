@@ -1,15 +1,21 @@
 #pragma once
 // The game's frame functions. main() only calls them; tests run them one frame at a time.
+#include <string>
+#include <vector>
+
 #include "raylib.h"
 
 namespace Game {
 // Start-up in its fixed order: save file, window, audio, cutscene, flags, tables, font, camera.
-void startup();
+// --speech on the command line turns speech on for the run.
+void startup(int argc = 0, char** argv = nullptr);
 // One iteration of the main loop for the scene that currentscene names.
 void frame();
 void titleframe();
 void osframe();
 void endingframe();
+// The words the screen shows now, top to bottom (F3 reads them).
+std::vector<std::string> screenlines();
 // True while the main loop should go on.
 bool running();
 // Closes the audio device and the window.

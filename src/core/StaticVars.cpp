@@ -1,5 +1,7 @@
 #include "core/StaticVars.h"
 
+#include "core/Speech.h"
+
 Camera2D cam{};
 Font font{};
 
@@ -79,4 +81,5 @@ void resetstate() {
   CutscenePlayer::i = 0;
   CutscenePlayer::ended = false;
   CutscenePlayer::gunshot = Sound{};
+  Speech::restart();
 }

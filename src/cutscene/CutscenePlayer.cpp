@@ -7,7 +7,9 @@
 
 #include "core/Consts.h"
 #include "core/FileIO.h"
+#include "core/Speech.h"
 #include "core/StaticVars.h"
+#include "cutscene/EndingWords.h"
 #include "raylib.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +24,21 @@ const char* const credits =
     "DEVELOPED By QUARLEN\nART By QUARLEN\nSTORY By QUARLEN\nDESIGN BY QUARLEN\n\nTHANKS FOR "
     "PLAYING\nTHE DEMO :D (press esc to exit)";
 
+// The credits as rows of words, and whether they have been said.
+std::vector<std::string> creditrows() {
+  std::vector<std::string> rows;
+  std::string row;
+  for (const char* c = credits;; ++c) {
+    if (*c == '\n' || *c == '\0') {
+      if (!row.empty()) rows.push_back(row);
+      row.clear();
+      if (*c == '\0') break;
+    } else {
+      row += *c;
+    }
+  }
+  return rows;
+}
 void showcredits() {
   ClearBackground(Color{0, 0, 0, 255});
   // Escape stays harmless in the terminal; only here does it end the game.
@@ -31,12 +48,22 @@ void showcredits() {
 
 void endingmoment() {
   cutscenefinished = true;
+  // The credits come up with the next tick, and how to leave them is their last line.
+  Speech::answer();
+  for (const std::string& row : creditrows()) Speech::say(row);
   PlaySound(gunshot);
   SetTargetFPS(60);
 }
 
 // Draws the current image, then moves on, so the first image is seen and the last only once.
 void playframe() {
+  // The monitor's words are said as the frame that shows them is drawn.
+  for (const endingwords::Line& line : endingwords::lines) {
+    if (line.from == i && i < static_cast<int>(frames.size())) {
+      if (line.from == endingwords::lines[0].from) Speech::answer();
+      Speech::say(line.text);
+    }
+  }
   SetTargetFPS(12);
   ClearBackground(Color{0, 0, 0, 255});
   const Rectangle source{0, 0, static_cast<float>(currentvar.width),
@@ -48,6 +75,15 @@ void playframe() {
 }
 
 }  // namespace
+
+std::vector<std::string> screenwords() {
+  if (cutscenefinished) return creditrows();
+  std::vector<std::string> shown;
+  for (const endingwords::Line& line : endingwords::lines) {
+    if (line.from <= i && i < static_cast<int>(frames.size()) && !ended) shown.push_back(line.text);
+  }
+  return shown;
+}
 
 void init() {
   // The sound comes first so the ending still has its shot when the frames are missing.

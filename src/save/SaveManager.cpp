@@ -51,6 +51,10 @@ void build(tinyxml2::XMLDocument& doc) {
   tinyxml2::XMLElement* scale = doc.NewElement("textscale");
   scale->SetAttribute("value", static_cast<int>(textscale));
   root->InsertEndChild(scale);
+  tinyxml2::XMLElement* voice = doc.NewElement("speech");
+  voice->SetAttribute("value", speech);
+  voice->SetAttribute("keys", speechkeys);
+  root->InsertEndChild(voice);
 }
 
 int intattribute(const tinyxml2::XMLElement* e, const char* name) {
@@ -89,6 +93,26 @@ int32_t loadtextscale(const tinyxml2::XMLElement* root) {
   if (textscaleallowed(scale)) return scale;
   std::cerr << "err" << std::endl;
   return defaulttextscale;
+}
+
+// Saves from before speech have no such element: speech stays off and keys are echoed once it
+// is on. Anything unreadable is taken the same way, with an err line.
+void loadspeech(const tinyxml2::XMLElement* root) {
+  speech = false;
+  speechkeys = true;
+  const tinyxml2::XMLElement* e = root->FirstChildElement("speech");
+  if (e == nullptr) return;
+  bool on = false;
+  bool echo = true;
+  const bool good = e->QueryBoolAttribute("value", &on) == tinyxml2::XML_SUCCESS &&
+                    (e->Attribute("keys") == nullptr ||
+                     e->QueryBoolAttribute("keys", &echo) == tinyxml2::XML_SUCCESS);
+  if (!good) {
+    std::cerr << "err" << std::endl;
+    return;
+  }
+  speech = on;
+  speechkeys = echo;
 }
 
 namespace fs = std::filesystem;
@@ -175,6 +199,7 @@ void Load() {
   }
   if (const tinyxml2::XMLElement* e = child(root, "progress")) webprogress = intattribute(e, "p");
   textscale = loadtextscale(root);
+  loadspeech(root);
 }
 
 }  // namespace SaveSystem

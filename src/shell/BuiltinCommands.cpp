@@ -6,6 +6,7 @@
 
 #include "console/Console.h"
 #include "core/Consts.h"
+#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "save/SaveManager.h"
 #include "shell/Text.h"
@@ -83,6 +84,28 @@ bool clist() {
 bool toggledebug() {
   debug = !debug;
   SaveSystem::SaveOrTell();
+  return true;
+}
+
+bool speech(const std::string& line) {
+  const std::vector<std::string> words = Utils::split(Utils::tolowercasestring(line), " ");
+  if (words.size() == 1) {
+    Utils::PrintScreen({Speech::on() ? "speech is on\n" : "speech is off\n"});
+    return true;
+  }
+  if (words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
+    Speech::set(words[1] == "on");
+    SaveSystem::SaveOrTell();
+    Utils::PrintScreen({"speech " + words[1] + "\n"});
+    return true;
+  }
+  if (words.size() == 3 && words[1] == "keys" && (words[2] == "on" || words[2] == "off")) {
+    Speech::setkeys(words[2] == "on");
+    SaveSystem::SaveOrTell();
+    Utils::PrintScreen({"speech keys " + words[2] + "\n"});
+    return true;
+  }
+  Utils::PrintScreen({"use speech on, speech off, speech keys on or speech keys off\n"});
   return true;
 }
 

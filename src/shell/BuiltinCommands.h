@@ -9,4 +9,6 @@ bool clist();
 bool toggledebug();
 bool color(const std::string& line);
 bool bcolor(const std::string& line);
+// speech, speech on|off, speech keys on|off: tells or sets speech and saves it.
+bool speech(const std::string& line);
 }  // namespace Commands

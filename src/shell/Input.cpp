@@ -45,6 +45,7 @@ bool execcmd(const std::string& line) {
   if (first == "del") return Commands::del(line);
   if (first == "cat") return Commands::cat(line);
   if (first == "mediaplayer") return MediaPlayer::command(line);
+  if (first == "speech") return Commands::speech(line);
 
   return Commands::runapp(line);
 }

@@ -318,15 +318,16 @@ stop_game() {
 }
 
 # savefile [bg=ATTRS] [text=ATTRS] [debug=BOOL] [fullscreen=BOOL] [width=N] [height=N]
-# [progress=N] [scale=N]: a save file byte for byte as the game writes it, on standard output.
+# [progress=N] [scale=N] [speech=BOOL] [keys=BOOL]: a save file byte for byte as the game writes
+# it, on standard output.
 # Colours are given as their XML attributes, e.g. bg='r="0" g="121" b="241" a="255"'; settings
 # not given keep a fresh game's.
 savefile() {
   local bg='r="0" g="0" b="0" a="255"' text='r="255" g="255" b="255" a="255"' debug=false
-  local fullscreen=false width=800 height=600 progress=-1 scale=100 setting
+  local fullscreen=false width=800 height=600 progress=-1 scale=100 speech=false keys=true setting
   for setting in "$@"; do
     case $setting in
-      bg=* | text=* | debug=* | fullscreen=* | width=* | height=* | progress=* | scale=*)
+      bg=* | text=* | debug=* | fullscreen=* | width=* | height=* | progress=* | scale=* | speech=* | keys=*)
         local "$setting"
         ;;
       *) fail "savefile: unknown setting $setting" ;;
@@ -336,7 +337,8 @@ savefile() {
     "$bg" "$text" "$debug"
   printf '    <fullscreen value="%s"/>\n    <windowsize X="%s" Y="%s"/>\n' \
     "$fullscreen" "$width" "$height"
-  printf '    <progress p="%s"/>\n    <textscale value="%s"/>\n</SaveData>\n' "$progress" "$scale"
+  printf '    <progress p="%s"/>\n    <textscale value="%s"/>\n' "$progress" "$scale"
+  printf '    <speech value="%s" keys="%s"/>\n</SaveData>\n' "$speech" "$keys"
 }
 
 # start_story: clicks STORY on the title screen (800 x 600 layout); the OS boots in that frame.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "SpeechDouble.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
@@ -16,6 +17,7 @@ void resetgame() {
   fake::resetall();
   resetsettings();
   resetstate();
+  fake::installvoice();
   Game::booted = false;
 }
 

@@ -29,6 +29,7 @@ const std::string defaultsfile =
     "    <windowsize X=\"800\" Y=\"600\"/>\n"
     "    <progress p=\"-1\"/>\n"
     "    <textscale value=\"100\"/>\n"
+    "    <speech value=\"false\" keys=\"true\"/>\n"
     "</SaveData>\n";
 
 // Settings that differ from every default, so a load that keeps them shows it.

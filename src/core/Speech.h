@@ -1,0 +1,88 @@
+#pragma once
+// Self-voicing: what the screen shows, spoken for a player who cannot see it. The game's scenes
+// and apps call the functions of namespace Speech; one back end per platform does the talking
+// (SpeechDispatcher.cpp on Linux, SpeechSapi.cpp on Windows, SpeechWeb.cpp in the browser),
+// chosen by the build, and the unit tests install a recording one.
+#include <memory>
+#include <string>
+#include <vector>
+
+class ConsoleRows;
+
+// A voice the game hands text to. Every call returns at once: a back end that talks to another
+// process does so away from the frame.
+class SpeechBackend {
+ public:
+  enum class State { starting, ready, unavailable };
+  virtual ~SpeechBackend() = default;
+  // Begins to connect to the system's speech; state() tells when it is there.
+  virtual void start() = 0;
+  virtual State state() = 0;
+  // Says text after whatever is still being said.
+  virtual void queue(const std::string& text) = 0;
+  // Stops what is being said and drops what waits, then says text.
+  virtual void speak(const std::string& text) = 0;
+  // Stops what is being said and drops what waits.
+  virtual void cancel() = 0;
+  // How many texts handed over have not been said to the end yet.
+  virtual int inflight() = 0;
+  // The system reports that a screen reader runs (the game then speaks by itself).
+  virtual bool screenreader() { return false; }
+  // Is also handed everything while speech is off (the web page's live region is always kept);
+  // voiced() tells it whether to speak aloud as well.
+  virtual bool alwaysfed() const { return false; }
+  virtual void voiced(bool /*on*/) {}
+};
+
+namespace Speech {
+
+// The back end of the platform this game was built for (defined by the one back-end unit the
+// build links); nullptr where there is none.
+std::unique_ptr<SpeechBackend> platformbackend();
+
+// Hands the game its voice; nullptr takes it away (speech is then never available).
+void install(std::unique_ptr<SpeechBackend> backend);
+// The installed back end, for tests.
+SpeechBackend* backend();
+// Forgets what this run said and waits to say; keeps the back end.
+void restart();
+
+// Start-up: the command line's switch and the system's screen reader may turn speech on for
+// this run, the save file's setting may have already.
+void startup(bool commandline);
+// Whether speech is on now (the saved setting, or turned on for this run).
+bool on();
+// Turns speech on or off as the player asks; the setting is saved by the caller.
+void set(bool wanted);
+
+// Once a frame, before the scene runs: Ctrl, F2 and F3, and handing waiting text on.
+void frame();
+
+// A new answer begins (a command was entered, a page or the editor opened, a scene changed):
+// what is queued after this is what F2 repeats.
+void answer();
+// Queues a line of the screen after what is already waiting.
+void say(const std::string& text);
+// Queues rows [from, to) of a list the screen shows, read out as the voice gets to them; they
+// are dropped when the list is emptied or replaced (cleared()).
+void sayrows(const ConsoleRows& rows, std::size_t from, std::size_t to);
+// Cuts off what is being said and what waits, then says text at once.
+void interrupt(const std::string& text);
+// Cuts off everything.
+void silence();
+
+// The console printed row i of stringbuffer.
+void printed(std::size_t row);
+// The console was emptied or an app replaced its rows: waiting rows of it are gone.
+void cleared();
+// The player typed c / Backspace removed c (echoed unless keys are off); any typing cuts off.
+void typed(char c);
+void erased(char c);
+
+// Whether typed characters are echoed (speech keys on|off).
+bool keys();
+void setkeys(bool echo);
+
+// What is said for a key the player typed ("space" for the space bar).
+std::string keyname(char c);
+}  // namespace Speech

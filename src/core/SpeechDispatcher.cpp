@@ -1,0 +1,191 @@
+// Speech on Linux: speech-dispatcher through libspeechd. Connecting may start the daemon and
+// every call waits for its answer, so all of it runs on a thread of its own; the frame only
+// leaves work here and reads counters.
+#include <libspeechd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "core/Speech.h"
+
+namespace {
+
+struct Shared {
+  std::mutex lock;
+  std::condition_variable wake;
+  struct Job {
+    enum Kind { say, cancel } kind;
+    std::string text;
+  };
+  std::deque<Job> jobs;
+  bool quit = false;
+  bool done = false;
+  SpeechBackend::State state = SpeechBackend::State::starting;
+  // Messages the daemon took and has not finished; ends it told of before we knew the id.
+  std::set<std::size_t> speaking;
+  std::set<std::size_t> endedearly;
+  std::size_t lastcancelled = 0;  // ends of messages up to this id no longer count
+  int jobsays = 0;                // say jobs not yet handed to the daemon
+};
+
+// libspeechd's callbacks carry no user pointer; there is one connection per game.
+std::shared_ptr<Shared> current;
+std::mutex currentlock;
+
+void ended(std::size_t id, std::size_t /*client*/, SPDNotificationType /*type*/) {
+  std::shared_ptr<Shared> s;
+  {
+    const std::lock_guard<std::mutex> g(currentlock);
+    s = current;
+  }
+  if (!s) return;
+  const std::lock_guard<std::mutex> g(s->lock);
+  if (s->speaking.erase(id) == 0 && id > s->lastcancelled) s->endedearly.insert(id);
+}
+
+bool hasvoice(SPDConnection* c) {
+  char** modules = spd_list_modules(c);
+  if (modules == nullptr) return false;
+  const bool any = modules[0] != nullptr;
+  free_spd_modules(modules);
+  return any;
+}
+
+void run(const std::shared_ptr<Shared>& s) {
+  char* error = nullptr;
+  SPDConnection* c = spd_open2("kelvora", "main", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
+  if (error != nullptr) {
+    std::fprintf(stderr, "speech: %s\n", error);
+    std::free(error);
+  }
+  if (c != nullptr && !hasvoice(c)) {
+    spd_close(c);
+    c = nullptr;
+  }
+  if (c != nullptr) {
+    c->callback_end = ended;
+    c->callback_cancel = ended;
+    spd_set_notification_on(c, SPD_END);
+    spd_set_notification_on(c, SPD_CANCEL);
+  }
+  std::unique_lock<std::mutex> g(s->lock);
+  s->state = c != nullptr ? SpeechBackend::State::ready : SpeechBackend::State::unavailable;
+  while (c != nullptr) {
+    s->wake.wait(g, [&s] { return s->quit || !s->jobs.empty(); });
+    if (s->quit) break;
+    Shared::Job job = std::move(s->jobs.front());
+    s->jobs.pop_front();
+    g.unlock();
+    if (job.kind == Shared::Job::cancel) {
+      spd_cancel(c);
+      g.lock();
+      continue;
+    }
+    // A single character is named ("space", "a" as a letter) rather than read as a word.
+    const int id = job.text.size() == 1 ? spd_char(c, SPD_TEXT, job.text.c_str())
+                                        : spd_say(c, SPD_TEXT, job.text.c_str());
+    g.lock();
+    --s->jobsays;
+    if (id > 0 && s->endedearly.erase(static_cast<std::size_t>(id)) == 0 &&
+        static_cast<std::size_t>(id) > s->lastcancelled) {
+      s->speaking.insert(static_cast<std::size_t>(id));
+    }
+  }
+  g.unlock();
+  if (c != nullptr) spd_close(c);
+  g.lock();
+  s->done = true;
+  s->wake.notify_all();
+}
+
+class Dispatcher : public SpeechBackend {
+ public:
+  ~Dispatcher() override {
+    if (!shared) return;
+    std::unique_lock<std::mutex> g(shared->lock);
+    shared->quit = true;
+    shared->wake.notify_all();
+    // A daemon that does not answer must not hold the game's exit; the thread is left to end
+    // with the process.
+    const bool finished =
+        shared->wake.wait_for(g, std::chrono::seconds(1), [this] { return shared->done; });
+    g.unlock();
+    if (finished) {
+      worker.join();
+    } else {
+      worker.detach();
+    }
+  }
+
+  void start() override {
+    if (shared) return;
+    shared = std::make_shared<Shared>();
+    {
+      const std::lock_guard<std::mutex> g(currentlock);
+      current = shared;
+    }
+    worker = std::thread(run, shared);
+  }
+
+  State state() override {
+    if (!shared) return State::starting;
+    const std::lock_guard<std::mutex> g(shared->lock);
+    return shared->state;
+  }
+
+  void queue(const std::string& text) override { push(Shared::Job{Shared::Job::say, text}); }
+
+  void speak(const std::string& text) override {
+    cancel();
+    queue(text);
+  }
+
+  void cancel() override {
+    if (!shared) return;
+    const std::lock_guard<std::mutex> g(shared->lock);
+    // Texts not yet handed over are simply dropped; what the daemon holds is cancelled there.
+    for (const Shared::Job& job : shared->jobs) {
+      if (job.kind == Shared::Job::say) --shared->jobsays;
+    }
+    shared->jobs.clear();
+    if (!shared->speaking.empty()) shared->lastcancelled = *shared->speaking.rbegin();
+    shared->speaking.clear();
+    shared->endedearly.clear();
+    shared->jobs.push_back(Shared::Job{Shared::Job::cancel, {}});
+    shared->wake.notify_all();
+  }
+
+  int inflight() override {
+    if (!shared) return 0;
+    const std::lock_guard<std::mutex> g(shared->lock);
+    return shared->jobsays + static_cast<int>(shared->speaking.size());
+  }
+
+ private:
+  void push(Shared::Job job) {
+    if (!shared) return;
+    const std::lock_guard<std::mutex> g(shared->lock);
+    if (shared->state == State::unavailable) return;
+    ++shared->jobsays;
+    shared->jobs.push_back(std::move(job));
+    shared->wake.notify_all();
+  }
+
+  std::shared_ptr<Shared> shared;
+  std::thread worker;
+};
+
+}  // namespace
+
+namespace Speech {
+std::unique_ptr<SpeechBackend> platformbackend() { return std::make_unique<Dispatcher>(); }
+}  // namespace Speech

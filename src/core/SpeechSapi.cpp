@@ -1,0 +1,96 @@
+// Speech on Windows: a SAPI 5 voice, on the game's own thread. Speaking is asynchronous, so no
+// call waits for the voice; an interruption purges what the voice holds.
+#include <windows.h>
+// The voice's class and interface identifiers are defined in this unit.
+#include <initguid.h>
+#include <sapi.h>
+
+#include <memory>
+#include <string>
+
+#include "core/Speech.h"
+
+namespace {
+
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
+  }
+  // The game's bytes are Latin-1 where they are not ASCII; anything else is read as that.
+  if (n <= 0) out.assign(text.begin(), text.end());
+  return out;
+}
+
+class Sapi : public SpeechBackend {
+ public:
+  ~Sapi() override {
+    if (voice != nullptr) voice->Release();
+    if (com) CoUninitialize();
+  }
+
+  void start() override {
+    if (current != State::starting) return;
+    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    com = SUCCEEDED(init);
+    void* made = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, &made))) {
+      current = State::unavailable;
+      return;
+    }
+    voice = static_cast<ISpVoice*>(made);
+    // A voice object with no voice installed behind it cannot say anything.
+    ISpObjectToken* token = nullptr;
+    if (FAILED(voice->GetVoice(&token)) || token == nullptr) {
+      current = State::unavailable;
+      return;
+    }
+    token->Release();
+    current = State::ready;
+  }
+
+  State state() override { return current; }
+
+  void queue(const std::string& text) override { say(text, SPF_ASYNC | SPF_IS_NOT_XML); }
+
+  void speak(const std::string& text) override {
+    say(text, SPF_ASYNC | SPF_IS_NOT_XML | SPF_PURGEBEFORESPEAK);
+  }
+
+  void cancel() override { say(std::string(), SPF_ASYNC | SPF_PURGEBEFORESPEAK); }
+
+  int inflight() override {
+    if (voice == nullptr) return 0;
+    SPVOICESTATUS status{};
+    if (FAILED(voice->GetStatus(&status, nullptr))) return 0;
+    if (status.dwRunningState == SPRS_DONE && status.ulCurrentStream >= status.ulLastStreamQueued) {
+      return 0;
+    }
+    return static_cast<int>(status.ulLastStreamQueued - status.ulCurrentStream) + 1;
+  }
+
+  bool screenreader() override {
+    BOOL running = FALSE;
+    return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &running, 0) && running;
+  }
+
+ private:
+  void say(const std::string& text, DWORD flags) {
+    if (voice == nullptr || current != State::ready) return;
+    const std::wstring words = wide(text);
+    voice->Speak(words.c_str(), flags, nullptr);
+  }
+
+  State current = State::starting;
+  bool com = false;
+  ISpVoice* voice = nullptr;
+};
+
+}  // namespace
+
+namespace Speech {
+std::unique_ptr<SpeechBackend> platformbackend() { return std::make_unique<Sapi>(); }
+}  // namespace Speech

@@ -1,0 +1,105 @@
+// Speech in the browser: everything the game would say is written into a visually hidden live
+// region beside the canvas, which the player's own screen reader reads out; with speech on, the
+// browser's speech synthesis says it too.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "core/Speech.h"
+
+namespace {
+
+// The region and the canvas's label and role (so a screen reader hands keys to the game).
+EM_JS(void, kelvora_speech_setup, (), {
+  var canvas = document.getElementById("canvas");
+  if (canvas) {
+    canvas.setAttribute("role", "application");
+    canvas.setAttribute("aria-label", "Kelvora");
+  }
+  if (document.getElementById("kelvora-speech")) return;
+  var region = document.createElement("div");
+  region.id = "kelvora-speech";
+  region.setAttribute("aria-live", "polite");
+  region.setAttribute("aria-atomic", "false");
+  region.setAttribute("role", "log");
+  region.style.cssText = "position:absolute;width:1px;height:1px;margin:-1px;padding:0;" +
+                         "overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap;border:0;";
+  if (canvas && canvas.parentNode) {
+    canvas.parentNode.insertBefore(region, canvas.nextSibling);
+  } else {
+    document.body.appendChild(region);
+  }
+  Module.kelvoraSpeech = {written : [], speaking : 0};
+});
+
+EM_JS(void, kelvora_speech_write, (const char* text, int voiced), {
+  var words = UTF8ToString(text);
+  var region = document.getElementById("kelvora-speech");
+  var state = Module.kelvoraSpeech;
+  if (region) {
+    var line = document.createElement("div");
+    line.textContent = words;
+    region.appendChild(line);
+    // Only the latest lines are kept: the region is for hearing, not for reading back.
+    while (region.childNodes.length > 40) region.removeChild(region.firstChild);
+  }
+  state.written.push(Date.now());
+  if (voiced && window.speechSynthesis) {
+    var u = new SpeechSynthesisUtterance(words);
+    state.speaking++;
+    u.onend = u.onerror = function() { state.speaking = Math.max(0, state.speaking - 1); };
+    window.speechSynthesis.speak(u);
+  }
+});
+
+// Cleared, so the same words written again are announced again.
+EM_JS(void, kelvora_speech_cancel, (), {
+  var region = document.getElementById("kelvora-speech");
+  if (region) region.textContent = "";
+  Module.kelvoraSpeech.written = [];
+  Module.kelvoraSpeech.speaking = 0;
+  if (window.speechSynthesis) window.speechSynthesis.cancel();
+});
+
+// Lines written in the last quarter second, or the utterances still to be spoken: the region is
+// fed at a pace a screen reader can follow.
+EM_JS(int, kelvora_speech_inflight, (), {
+  var state = Module.kelvoraSpeech;
+  var now = Date.now();
+  state.written = state.written.filter(function(t) { return now - t < 250; });
+  return Math.max(state.written.length, state.speaking);
+});
+
+class Web : public SpeechBackend {
+ public:
+  void start() override {
+    if (started) return;
+    started = true;
+    kelvora_speech_setup();
+  }
+  State state() override { return started ? State::ready : State::starting; }
+  void queue(const std::string& text) override {
+    if (started) kelvora_speech_write(text.c_str(), aloud ? 1 : 0);
+  }
+  void speak(const std::string& text) override {
+    cancel();
+    queue(text);
+  }
+  void cancel() override {
+    if (started) kelvora_speech_cancel();
+  }
+  int inflight() override { return started ? kelvora_speech_inflight() : 0; }
+  bool alwaysfed() const override { return true; }
+  void voiced(bool on) override { aloud = on; }
+
+ private:
+  bool started = false;
+  bool aloud = false;
+};
+
+}  // namespace
+
+namespace Speech {
+std::unique_ptr<SpeechBackend> platformbackend() { return std::make_unique<Web>(); }
+}  // namespace Speech

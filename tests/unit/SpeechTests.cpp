@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "ShellFixture.h"
+#include "SpeechDouble.h"
+#include "TestKit.h"
+#include "apps/SimpleEdit.h"
+#include "console/Console.h"
+#include "console/Renderer.h"
+#include "core/Consts.h"
+#include "core/Kelvora.h"
+#include "core/Speech.h"
+#include "core/StaticVars.h"
+#include "cutscene/EndingWords.h"
+#include "save/SaveManager.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const Texts titlewords = {"KELVORA DEMO", "STORY", "MULTIPLAYER [UNAVAILIBLE IN THE DEMO]",
+                          "WIPE SAVE FILE"};
+
+// Everything the voice was told from entry `from` of its log on.
+Texts logfrom(std::size_t from) {
+  const Texts& log = fake::voice().log;
+  return Texts(log.begin() + static_cast<long>(std::min(from, log.size())), log.end());
+}
+
+// Whether needle appears in hay as one run, in order.
+bool inorder(const Texts& hay, const Texts& needle) {
+  return std::search(hay.begin(), hay.end(), needle.begin(), needle.end()) != hay.end();
+}
+
+void key(int k) { testgame::press(k); }
+
+void typechars(const std::string& text) {
+  for (const char c : text) {
+    fake::FrameInput in;
+    in.type = std::string(1, c);
+    testgame::frame(in);
+  }
+}
+
+// A game at the prompt with speech on and the voice ready; the log starts empty.
+class SpeechShell : public ShellDirTest {
+ protected:
+  void SetUp() override {
+    ShellDirTest::SetUp();
+    speech = true;
+    Speech::startup(false);
+    testgame::frame();
+    fake::voice().log.clear();
+  }
+  // Types a line and runs it; returns what the voice was told from the Enter on.
+  Texts run(const std::string& line) {
+    typechars(line);
+    const std::size_t mark = fake::voice().log.size();
+    key(KEY_ENTER);
+    testgame::frame();
+    return logfrom(mark);
+  }
+};
+
+// ---- speech off ----
+
+TEST_F(GameDirTest, SpeechOffNeverStartsTheVoiceNorTellsItAnything) {
+  installdisk();
+  testkit::stderrof([this] { bootgame(); });
+  typechars("ls");
+  key(KEY_ENTER);
+  for (const int k : {KEY_F2, KEY_F3, KEY_LEFT_CONTROL, KEY_BACKSPACE}) key(k);
+  EXPECT_FALSE(fake::voice().started);
+  EXPECT_TRUE(fake::voice().log.empty());
+  EXPECT_FALSE(Speech::on());
+}
+
+// ---- the title and the boot ----
+
+TEST_F(GameDirTest, TitleIsReadThenTheHighlightThenTheBootInOrder) {
+  installdisk();
+  char name[] = "kelvora";
+  char flag[] = "--speech";
+  char* argv[] = {name, flag};
+  testkit::stderrof([&argv] { Game::startup(2, argv); });
+  EXPECT_TRUE(fake::voice().started);
+  testgame::frame();
+  EXPECT_EQ(fake::voice().log, titlewords);
+
+  const struct {
+    int key;
+    const char* said;
+  } moves[] = {{KEY_DOWN, "!WIPE SAVE FILE"},
+               {KEY_UP, "!STORY"},
+               {KEY_TAB, "!WIPE SAVE FILE"},
+               {KEY_TAB, "!STORY"}};
+  for (const auto& m : moves) {
+    const std::size_t mark = fake::voice().log.size();
+    key(m.key);
+    EXPECT_EQ(logfrom(mark), Texts{m.said}) << m.key;
+  }
+
+  // Enter chooses STORY: the title stops and the boot's rows follow in order.
+  const std::size_t mark = fake::voice().log.size();
+  key(KEY_ENTER);
+  testgame::frame();  // boots
+  testgame::frame();  // hands the boot's rows on
+  const Texts boot = logfrom(mark);
+  ASSERT_FALSE(boot.empty());
+  EXPECT_EQ(boot.front(), "#");
+  EXPECT_TRUE(inorder(boot, {"booting...", "Welcome to Vessix OS",
+                             "The first open source operating system of the 21st century"}));
+  EXPECT_EQ(boot.size() - 1, stringbuffer.size()) << "every printed row, once";
+}
+
+TEST_F(GameDirTest, SpeechThatCannotStartSaysSoOnceOnTheConsoleAndTheGameGoesOn) {
+  installdisk();
+  speech = true;
+  fake::voice().afterstart = SpeechBackend::State::unavailable;
+  testkit::stderrof([this] { bootgame(); });
+  testgame::frame();
+  const auto lines =
+      std::count(stringbuffer.begin(), stringbuffer.end(), "speech is not available");
+  EXPECT_EQ(lines, 1);
+  const std::size_t rows = stringbuffer.size();
+  typechars("clist");
+  key(KEY_ENTER);
+  testgame::frame();
+  EXPECT_GT(stringbuffer.size(), rows + 1) << "commands still answer";
+  EXPECT_EQ(std::count(stringbuffer.begin(), stringbuffer.end(), "speech is not available"), 1);
+  EXPECT_TRUE(fake::voice().log.empty());
+}
+
+TEST_F(GameDirTest, ScreenReaderTurnsSpeechOnForTheRunOnly) {
+  fake::voice().readerrunning = true;
+  testkit::stderrof([] { Game::startup(); });
+  EXPECT_TRUE(Speech::on());
+  EXPECT_FALSE(speech) << "the saved setting stays as it was";
+}
+
+// ---- the prompt ----
+
+TEST_F(SpeechShell, AnAnswerIsQueuedRowByRowAfterTheEcho) {
+  testgame::writefile(home() / "notes.txt", "first\nsecond\n\nthird\n");
+  EXPECT_EQ(run("cat notes.txt"), (Texts{"first", "second", "third"}));
+}
+
+TEST_F(SpeechShell, TypingEchoesEachKeyAndBackspaceTheOneItRemoved) {
+  typechars("a b");
+  key(KEY_BACKSPACE);
+  EXPECT_EQ(fake::voice().log, (Texts{"!a", "!space", "!b", "!b"}));
+}
+
+TEST_F(SpeechShell, KeysOffStopsTheEchoButTypingStillCutsSpeechOff) {
+  EXPECT_EQ(run("speech keys off"), (Texts{"speech keys off"}));
+  EXPECT_FALSE(speechkeys);
+  fake::voice().log.clear();
+  typechars("ab");
+  key(KEY_BACKSPACE);
+  EXPECT_EQ(fake::voice().log, (Texts{"#", "#", "#"}));
+}
+
+TEST_F(SpeechShell, SpeechCommandAnswersAndSavesTheSetting) {
+  const struct {
+    const char* line;
+    const char* answer;  // the console's row
+    bool on, keys;
+  } cases[] = {
+      {"speech", "speech is on", true, true},
+      {"SPEECH KEYS OFF", "speech keys off", true, false},
+      {"speech keys on", "speech keys on", true, true},
+      {"speech loud", "use speech on, speech off, speech keys on or speech keys off", true, true},
+      {"speech off", "speech off", false, true},
+      {"speech", "speech is off", false, true},
+      {"speech on", "speech on", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    typechars(c.line);
+    key(KEY_ENTER);
+    EXPECT_EQ(stringbuffer.back(), c.answer);
+    EXPECT_EQ(Speech::on(), c.on);
+    EXPECT_EQ(speechkeys, c.keys);
+  }
+  const std::string save = testgame::readfile("save.xml");
+  EXPECT_NE(save.find("<speech value=\"true\" keys=\"true\"/>"), std::string::npos) << save;
+  // Turned off, the answer is not said; turned on again, it is.
+  EXPECT_EQ(run("speech off"), Texts{"#"});
+  EXPECT_EQ(run("speech on"), Texts{"speech on"});
+}
+
+// ---- cutting off, repeating, reading the screen ----
+
+TEST_F(SpeechShell, CtrlAloneAndTypingDropWhatIsStillToBeSaid) {
+  testgame::writefile(home() / "long.txt", "one\ntwo\nthree\nfour\nfive\n");
+  speechkeys = false;  // typing then only cuts off
+  fake::voice().instant = false;
+  for (const int cut : {static_cast<int>(KEY_LEFT_CONTROL), static_cast<int>(KEY_RIGHT_CONTROL),
+                        static_cast<int>('x')}) {
+    SCOPED_TRACE(cut);
+    reset();
+    fake::voice().unfinished = 0;
+    const Texts said = run("cat long.txt");
+    EXPECT_EQ(said, (Texts{"one", "two"})) << "two ahead of the voice, no more";
+    const std::size_t mark = fake::voice().log.size();
+    if (cut == 'x') {
+      typechars("x");
+      key(KEY_BACKSPACE);
+    } else {
+      key(cut);
+    }
+    fake::voice().unfinished = 0;
+    testgame::frame();
+    testgame::frame();
+    for (const std::string& entry : logfrom(mark)) {
+      EXPECT_TRUE(entry == "#" || entry[0] == '!') << entry << " was still said";
+    }
+  }
+}
+
+TEST_F(SpeechShell, F2RepeatsTheLastAnswerAndTwiceQuicklyTheOneBefore) {
+  testgame::writefile(home() / "a.txt", "alpha\n");
+  testgame::writefile(home() / "b.txt", "beta\ngamma\n");
+  run("cat a.txt");
+  run("cat b.txt");
+  std::size_t mark = fake::voice().log.size();
+  key(KEY_F2);
+  EXPECT_EQ(logfrom(mark), (Texts{"#", "beta", "gamma"}));
+  mark = fake::voice().log.size();
+  key(KEY_F2);
+  EXPECT_EQ(logfrom(mark), (Texts{"#", "alpha"}));
+  // Later, a single F2 is the last answer again.
+  for (int i = 0; i < 120; ++i) testgame::frame();
+  mark = fake::voice().log.size();
+  key(KEY_F2);
+  EXPECT_EQ(logfrom(mark), (Texts{"#", "beta", "gamma"}));
+}
+
+TEST_F(SpeechShell, F3ReadsTheWholeVisibleScreen) {
+  for (int i = 0; i < 40; ++i) Utils::PrintScreen({"row " + std::to_string(i) + "\n"});
+  typechars("ab");
+  const std::size_t mark = fake::voice().log.size();
+  key(KEY_F3);
+  const Texts said = logfrom(mark);
+  const Texts expected = [] {
+    Texts t{"#"};
+    for (const std::string& row : Renderer::screenrows()) t.push_back(row);
+    return t;
+  }();
+  EXPECT_EQ(said, expected);
+  ASSERT_GE(said.size(), 3u);
+  EXPECT_EQ(said.back(), "ab") << "the line being typed ends the screen";
+  EXPECT_EQ(said[said.size() - 2], "row 39");
+  EXPECT_EQ(std::find(said.begin(), said.end(), "row 0"), said.end()) << "scrolled off";
+}
+
+TEST_F(SpeechShell, LongOutputIsReadABoundedWayAheadAndInOrder) {
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "line " + std::to_string(i) + "\n";
+  testgame::writefile(home() / "big.txt", text);
+  speechkeys = false;
+  fake::voice().instant = false;
+  Texts heard = run("cat big.txt");
+  EXPECT_EQ(heard, (Texts{"line 0", "line 1"}));
+  for (int f = 0; f < 5; ++f) {
+    fake::voice().unfinished = 0;
+    const std::size_t mark = fake::voice().log.size();
+    testgame::frame();
+    const Texts more = logfrom(mark);
+    EXPECT_EQ(more.size(), 2u);
+    heard.insert(heard.end(), more.begin(), more.end());
+  }
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    EXPECT_EQ(heard[i], "line " + std::to_string(i));
+  }
+  // A key drops the rest.
+  typechars("q");
+  fake::voice().unfinished = 0;
+  const std::size_t mark = fake::voice().log.size();
+  testgame::frame();
+  EXPECT_TRUE(logfrom(mark).empty());
+}
+
+// ---- pages ----
+
+class SpeechPages : public SpeechShell {
+ protected:
+  void SetUp() override {
+    SpeechShell::SetUp();
+    std::string page;
+    for (int i = 0; i < 60; ++i) page += "page line " + std::to_string(i) + "\n";
+    testgame::writefile(dir / "apps" / "websites" / "greywire.net", page);
+  }
+};
+
+TEST_F(SpeechPages, APageIsReadFromItsFirstLineThenArrowsAndPageDown) {
+  const Texts opened = run("browser greywire.net");
+  ASSERT_GE(opened.size(), 61u);
+  EXPECT_EQ(opened.front(), "#");
+  for (int i = 0; i < 60; ++i)
+    EXPECT_EQ(opened[static_cast<std::size_t>(i) + 1], "page line " + std::to_string(i));
+
+  std::size_t mark = fake::voice().log.size();
+  fake::FrameInput down;
+  down.hold = {KEY_DOWN};
+  testgame::frame(down);
+  testgame::frame(down);
+  EXPECT_EQ(logfrom(mark), (Texts{"!page line 1", "!page line 2"}));
+  mark = fake::voice().log.size();
+  fake::FrameInput up;
+  up.hold = {KEY_UP};
+  testgame::frame(up);
+  EXPECT_EQ(logfrom(mark), (Texts{"!page line 1"}));
+
+  mark = fake::voice().log.size();
+  key(KEY_PAGE_DOWN);
+  testgame::frame();
+  const Texts screen = logfrom(mark);
+  ASSERT_GE(screen.size(), 2u);
+  EXPECT_EQ(screen.front(), "#");
+  const int first = currentline - Renderer::visiblerows();
+  EXPECT_EQ(screen[1], "page line " + std::to_string(first)) << "read from the screen's top row";
+  EXPECT_EQ(screen.size() - 1, Renderer::screenrows().size());
+}
+
+// ---- the editor ----
+
+TEST_F(SpeechShell, EditorSaysTheFileThenEachClosedLineThenTheSave) {
+  testgame::writefile(home() / "proxies.host", "--template--\nput proxies here--\n");
+  EXPECT_EQ(run("ee proxies.host"), (Texts{"#", "proxies.host, 2 lines", "put proxies here--"}));
+  fake::voice().log.clear();
+  typechars("qaze");
+  key(KEY_ENTER);
+  EXPECT_EQ(fake::voice().log, (Texts{"!q", "!a", "!z", "!e", "!qaze"}));
+  fake::voice().log.clear();
+  key(KEY_BACKSPACE);
+  EXPECT_EQ(fake::voice().log, (Texts{"!qaze"})) << "Backspace back into a line reads it";
+  fake::voice().log.clear();
+  key(KEY_ESCAPE);
+  testgame::frame();
+  EXPECT_EQ(fake::voice().log, (Texts{"saved " + (home() / "proxies.host").string()}));
+}
+
+TEST_F(SpeechShell, EditorOnANewFileSaysItIsEmpty) {
+  EXPECT_EQ(run("ee fresh.txt"), (Texts{"#", "fresh.txt, 0 lines"}));
+}
+
+// ---- the ending ----
+
+TEST_F(GameDirTest, EndingSaysTheMonitorsWordsAsTheyAppearThenTheCredits) {
+  speech = true;
+  testkit::stderrof([] { Game::startup(); });
+  Speech::silence();  // the title's words
+  for (int f = 0; f < 40; ++f) CutscenePlayer::frames.push_back(Texture{1, 200, 150, 1, 7});
+  CutscenePlayer::currentvar = CutscenePlayer::frames[0];
+  CutscenePlayer::ended = false;
+  currentscene = sceneending;
+  fake::voice().log.clear();
+  for (int f = 0; f < 60; ++f) {
+    testgame::frame();
+    // No word before the frame that shows it was drawn (the next image is current now).
+    const int next = CutscenePlayer::i;
+    for (const endingwords::Line& line : endingwords::lines) {
+      const bool said = std::find(fake::voice().log.begin(), fake::voice().log.end(), line.text) !=
+                        fake::voice().log.end();
+      EXPECT_FALSE(said && line.from >= next) << line.text << " before its frame";
+    }
+  }
+  Texts expected;
+  for (const endingwords::Line& line : endingwords::lines) expected.push_back(line.text);
+  for (const char* row :
+       {"DEVELOPED By QUARLEN", "ART By QUARLEN", "STORY By QUARLEN", "DESIGN BY QUARLEN",
+        "THANKS FOR PLAYING", "THE DEMO :D (press esc to exit)"}) {
+    expected.push_back(row);
+  }
+  EXPECT_EQ(fake::voice().log, expected);
+}
+
+// ---- the save element ----
+
+TEST_F(GameDirTest, SpeechSettingLoadsFromItsElementAndOlderSavesStayOff) {
+  const std::string before =
+      "<SaveData><bgcolor r=\"0\" g=\"0\" b=\"0\" a=\"255\"/><color r=\"1\" g=\"1\" b=\"1\" "
+      "a=\"255\"/><debug value=\"false\"/><fullscreen value=\"false\"/><windowsize X=\"640\" "
+      "Y=\"480\"/><progress p=\"2\"/>";
+  const struct {
+    const char* element;
+    const char* messages;
+    bool on, keys;
+  } cases[] = {
+      {"", "", false, true},
+      {"<speech value=\"true\" keys=\"true\"/>", "", true, true},
+      {"<speech value=\"true\" keys=\"false\"/>", "", true, false},
+      {"<speech value=\"false\" keys=\"false\"/>", "", false, false},
+      {"<speech value=\"1\"/>", "", true, true},
+      {"<speech/>", "err\n", false, true},
+      {"<speech value=\"loud\" keys=\"false\"/>", "err\n", false, true},
+      {"<speech value=\"true\" keys=\"maybe\"/>", "err\n", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.element ? c.element : "no element");
+    const std::string content = before + c.element + "</SaveData>";
+    testgame::writefile("save.xml", content);
+    speech = !c.on;
+    speechkeys = !c.keys;
+    EXPECT_EQ(testkit::stderrof(SaveSystem::Load), c.messages);
+    EXPECT_EQ(speech, c.on);
+    EXPECT_EQ(speechkeys, c.keys);
+    EXPECT_EQ(webprogress, 2) << "the rest of the save still loads";
+    EXPECT_EQ(testgame::readfile("save.xml"), content) << "loading never rewrites";
+  }
+}
+
+}  // namespace
