@@ -90,9 +90,10 @@ void run(const std::shared_ptr<Shared>& s) {
       g.lock();
       continue;
     }
-    // A single character is named ("space", "a" as a letter) rather than read as a word.
-    const int id = job.text.size() == 1 ? spd_char(c, SPD_TEXT, job.text.c_str())
-                                        : spd_say(c, SPD_TEXT, job.text.c_str());
+    // Priority message: every text is said, in order (the daemon drops text-priority ones that
+    // arrive while another is spoken). A single character is named rather than read as a word.
+    const int id = job.text.size() == 1 ? spd_char(c, SPD_MESSAGE, job.text.c_str())
+                                        : spd_say(c, SPD_MESSAGE, job.text.c_str());
     g.lock();
     --s->jobsays;
     if (id > 0 && s->endedearly.erase(static_cast<std::size_t>(id)) == 0 &&

@@ -13,12 +13,16 @@ fail() {
   if [ -n "${WORK:-}" ]; then
     echo "--- game stdout" >&2; cat "$WORK/out.log" 2>/dev/null >&2 || true
     echo "--- game stderr" >&2; tail -n 20 "$WORK/err.log" 2>/dev/null >&2 || true
+    if [ -n "${SPOKEN:-}" ]; then
+      echo "--- spoken (last 40)" >&2; tail -n 40 "$SPOKEN" 2>/dev/null >&2 || true
+    fi
   fi
   exit 1
 }
 
 e2e_cleanup() {
   [ -n "$GAMEPID" ] && kill "$GAMEPID" 2>/dev/null || true
+  [ -n "${SPEECHDPID:-}" ] && kill "$SPEECHDPID" 2>/dev/null || true
   [ -n "$XVFBPID" ] && kill "$XVFBPID" 2>/dev/null || true
   [ -n "${WORK:-}" ] && rm -rf "$WORK"
 }
@@ -70,11 +74,12 @@ e2e_init() {
   start_xvfb
 }
 
-# launch: starts the game in the game folder and waits until its window shows frames.
+# launch [ARG...]: starts the game in the game folder with the given arguments and waits until
+# its window shows frames.
 launch() {
   : >"$WORK/out.log"
   : >"$WORK/err.log"
-  (cd "$GAME" && exec env HOME="$WORK/home" ./kelvora >>"$WORK/out.log" 2>>"$WORK/err.log") &
+  (cd "$GAME" && exec env HOME="$WORK/home" ./kelvora "$@" >>"$WORK/out.log" 2>>"$WORK/err.log") &
   GAMEPID=$!
   wait_window
 }
@@ -343,3 +348,60 @@ savefile() {
 
 # start_story: clicks STORY on the title screen (800 x 600 layout); the OS boots in that frame.
 start_story() { mouse 400 270 click; }
+
+# ---- speech ----
+
+# start_speechd: a speech-dispatcher of the test's own, on its own socket and with its own
+# configuration, whose one voice writes every text it is given as a line of $SPOKEN. Games
+# started after it find it through SPEECHD_ADDRESS. The test fails when it does not come up.
+start_speechd() {
+  local conf="$WORK/speechd" modules=/usr/lib/speech-dispatcher-modules t
+  [ -x "$modules/sd_generic" ] || fail "speech-dispatcher's generic module is missing (package speech-dispatcher)"
+  mkdir -p "$conf/modules" "$conf/log"
+  SPOKEN="$WORK/spoken.log"
+  : >"$SPOKEN"
+  cat >"$conf/speechd.conf" <<CONF
+LogLevel 3
+LogDir "$conf/log"
+AudioOutputMethod "alsa"
+AddModule "log" "sd_generic" "log.conf"
+DefaultModule log
+CONF
+  # The module quotes the text itself; it never reaches a sound device.
+  cat >"$conf/modules/log.conf" <<CONF
+GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $SPOKEN"
+AddVoice "en" "MALE1" "en"
+CONF
+  HOME="$WORK/home" speech-dispatcher -s -t 0 -C "$conf" -S "$conf/sock" -m "$modules" \
+    -P "$conf/pid" >"$conf/daemon.log" 2>&1 &
+  SPEECHDPID=$!
+  for ((t = 0; t < 300; t++)); do
+    grep -q 'waiting for clients' "$conf/log/speech-dispatcher.log" 2>/dev/null && [ -S "$conf/sock" ] && break
+    kill -0 "$SPEECHDPID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! [ -S "$conf/sock" ] || ! kill -0 "$SPEECHDPID" 2>/dev/null; then
+    cat "$conf/daemon.log" "$conf/log/"*.log >&2 2>/dev/null || true
+    fail "speech-dispatcher did not start"
+  fi
+  export SPEECHD_ADDRESS="unix_socket:$conf/sock"
+}
+
+# spokencount: how many texts the voice has said so far.
+spokencount() { wc -l <"$SPOKEN"; }
+# spokensince N: what the voice said after its first N texts, one text a line.
+spokensince() { tail -n +"$(($1 + 1))" "$SPOKEN"; }
+# said TEXT [N]: true once the voice has said TEXT, as a whole text (after its first N).
+said() { spokensince "${2:-0}" | grep -qxF -- "$1"; }
+# wait_quiet N: waits until the voice has said something after its first N texts and then has
+# said nothing more for 30 of the game's frames: whatever the game had to say is said.
+wait_quiet() {
+  local before now t
+  for ((t = 0; t < 600; t++)); do
+    before=$(spokencount)
+    frames 30
+    now=$(spokencount)
+    [ "$now" -gt "$1" ] && [ "$now" = "$before" ] && return 0
+  done
+  fail "the game kept talking, or said nothing, after text $1"
+}
