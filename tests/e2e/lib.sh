@@ -11,10 +11,10 @@ XVFBPID=""
 fail() {
   echo "FAIL: $*" >&2
   if [ -n "${WORK:-}" ]; then
-    echo "--- game stdout" >&2; cat "$WORK/out.log" 2>/dev/null >&2 || true
-    echo "--- game stderr" >&2; tail -n 20 "$WORK/err.log" 2>/dev/null >&2 || true
+    echo "--- game stdout" >&2; cat "$WORK/out.log" >&2 2>/dev/null || true
+    echo "--- game stderr" >&2; tail -n 20 "$WORK/err.log" >&2 2>/dev/null || true
     if [ -n "${SPOKEN:-}" ]; then
-      echo "--- spoken (last 40)" >&2; tail -n 40 "$SPOKEN" 2>/dev/null >&2 || true
+      echo "--- spoken (last 40)" >&2; tail -n 40 "$SPOKEN" >&2 2>/dev/null || true
     fi
   fi
   exit 1
