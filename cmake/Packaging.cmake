@@ -86,12 +86,18 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # opens itself (libX11 is linked, the scan finds it), ALSA for miniaudio, and the console's font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-liberation, libgl1, libx11-xcb1, libxcursor1, libxext6, libxi6, libxinerama1, libxrandr2, libxrender1, libasound2")
+# Speech needs a running speech-dispatcher; without one the game plays on silently.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "narrative game played in an old computer's terminal")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Kelvora boots a fake operating system in a desktop window. Type shell
 commands, read and edit the files a previous owner left behind, play
 music, and follow a quiet, uneasy mystery through a text-mode web browser
 of six sites, unlocked by proxy codes and by how far you have come.
+
+The game can speak everything it shows (kelvora --speech, or the menu's
+Play with speech), through speech-dispatcher, so it can be played
+without sight.
 
 Each player's home directory and save are kept in their own folder under
 ~/.local/share/kelvora.")

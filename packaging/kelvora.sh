@@ -90,4 +90,5 @@ if [ "$seen" != "$digest" ]; then
 fi
 
 cd "$folder" || fail "cannot enter the game folder $folder"
-exec "$binary"
+# The player's own switches (--speech) go to the game unchanged.
+exec "$binary" "$@"

@@ -18,6 +18,7 @@ ln -s ../../../../fonts/truetype/liberation/LiberationSans-Regular.ttf "$share/a
 cat >"$root/usr/lib/games/kelvora/kelvora" <<'EOF'
 #!/bin/sh
 pwd >"$HOME/ran-in"
+echo "$*" >"$HOME/ran-with"
 EOF
 chmod 755 "$root/usr/lib/games/kelvora/kelvora"
 # The display check asks xdpyinfo; this one always finds the display.
@@ -95,4 +96,9 @@ start XDG_DATA_HOME="$t/xdg"
 [ "$(cat "$t/home/ran-in")" = "$t/xdg/kelvora" ] || fail "XDG_DATA_HOME was not followed"
 start XDG_DATA_HOME=relative/data
 [ "$(cat "$t/home/ran-in")" = "$folder" ] || fail "a relative XDG_DATA_HOME was not ignored"
+
+# --- The command line reaches the game: the menu's "Play with speech" runs kelvora --speech.
+env -i PATH="$t/bin:/usr/bin:/bin" HOME="$t/home" DISPLAY=:7 "$root/usr/games/kelvora" --speech \
+  2>"$t/err" || fail "start with --speech failed: $(cat "$t/err")"
+[ "$(cat "$t/home/ran-with")" = "--speech" ] || fail "--speech did not reach the game"
 echo "PASS launcher"
