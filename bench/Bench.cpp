@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -30,6 +31,7 @@
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
+#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
 #include "rlgl.h"
@@ -446,6 +448,65 @@ void framefigures() {
       sidebyside([&] { return gameturn(wide); }, [&] { return bareturn(bare); }), "<= 1.20", 1.20);
 }
 
+// ---- speech ----
+
+// A voice that takes every text at once: all a printing frame hands over reaches it, the most
+// the game can ever do for speech in one frame.
+class Hush : public SpeechBackend {
+ public:
+  void start() override {}
+  State state() override { return State::ready; }
+  void queue(const std::string& /*text*/) override { ++taken; }
+  void speak(const std::string& /*text*/) override { ++taken; }
+  void cancel() override {}
+  int inflight() override { return 0; }
+  long taken = 0;
+};
+
+// A frame of the terminal while a command prints four rows every frame, speech on or off.
+Turn printturn(bool on) {
+  Speech::set(on);
+  reset();
+  currentline = 0;
+  return frametime([] {
+    Utils::PrintScreen({"a row of output from a command, printed in this frame\n",
+                        "another row of the same answer, a little longer than the first\n",
+                        "-rw- notes.txt  diary.txt  mail.txt  receipt.txt\n", "done\n"});
+    Speech::frame();
+    Game::osframe();
+  });
+}
+
+void speechfigures() {
+  heading(
+      "Speech while printing 4 rows a frame (main-thread CPU per frame, on vs off; wall beside "
+      "it)");
+  apprunning = ownershell;
+  Speech::install(std::make_unique<Hush>());
+  Speech::startup(false);
+  row("printing frame, speech on (a voice taking every text at once) vs off",
+      sidebyside([] { return printturn(true); }, [] { return printturn(false); }), "<= 1.05", 1.05);
+
+  // The real speech-dispatcher, where one answers (SPEECHD_ADDRESS or the session's own).
+  Speech::install(Speech::platformbackend());
+  Speech::startup(false);
+  Speech::set(true);
+  SpeechBackend* voice = Speech::backend();
+  for (int i = 0; i < 300 && voice->state() == SpeechBackend::State::starting; ++i) {
+    WaitTime(0.01);
+  }
+  if (voice->state() == SpeechBackend::State::ready) {
+    row("printing frame, speech on (speech-dispatcher) vs off",
+        sidebyside([] { return printturn(true); }, [] { return printturn(false); }), "<= 1.05",
+        1.05);
+  } else {
+    std::printf("  (no speech-dispatcher answered: the row with the real voice is left out)\n");
+  }
+  Speech::set(false);
+  Speech::install(nullptr);
+  reset();
+}
+
 // ---- cat of a big file ----
 
 // About 10 MB of text in lines of 0 to 120 characters, some of them empty.
@@ -852,6 +913,7 @@ int main(int argc, char** argv) {
   if (wanted("pixels")) pixelfigures();
   if (wanted("frames")) framefigures();
   if (wanted("screens")) screenfigures();
+  if (wanted("speech")) speechfigures();
   if (wanted("cat")) catfigures(gamefolder / "apps" / "homedir");
   if (wanted("apps")) bigfilefigures(gamefolder / "apps" / "homedir");
   if (wanted("startup")) {

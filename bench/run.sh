@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints the game's performance figures: builds nothing, runs the benchmark of a build folder in
 # a real window on a private Xvfb display, which it starts and stops itself.
-# Usage: bench/run.sh [build-folder [section...]]  (sections: pixels frames screens cat apps startup)
+# Usage: bench/run.sh [build-folder [section...]]  (sections: pixels frames screens speech cat
+# apps startup)
 set -euo pipefail
 BUILD=${1:-build}
 BIN="$BUILD/bench/kelvora_bench"

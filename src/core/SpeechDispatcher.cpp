@@ -177,8 +177,10 @@ class Dispatcher : public SpeechBackend {
     const std::lock_guard<std::mutex> g(shared->lock);
     if (shared->state == State::unavailable) return;
     ++shared->jobsays;
+    // The worker only sleeps on an empty list, so only the first job of a run needs to wake it.
+    const bool wasidle = shared->jobs.empty();
     shared->jobs.push_back(std::move(job));
-    shared->wake.notify_all();
+    if (wasidle) shared->wake.notify_all();
   }
 
   std::shared_ptr<Shared> shared;
