@@ -30,18 +30,23 @@ struct Shared {
   bool quit = false;
   bool done = false;
   SpeechBackend::State state = SpeechBackend::State::starting;
-  // Messages the daemon took and has not finished; ends it told of before we knew the id.
+  // Messages the daemon took and has not finished, and ends it told of before the id was known.
   std::set<std::size_t> speaking;
   std::set<std::size_t> endedearly;
-  std::size_t lastcancelled = 0;  // ends of messages up to this id no longer count
-  int jobsays = 0;                // say jobs not yet handed to the daemon
+  // Messages the daemon has begun to say and not finished (letters included).
+  std::set<std::size_t> begun;
+  int jobsays = 0;  // say jobs not yet handed to the daemon
 };
+
+// How long the worker waits for a cancel to finish before it says the next text: the daemon
+// drops a message that arrives while it is still stopping the last one.
+constexpr auto cancelwait = std::chrono::milliseconds(300);
 
 // libspeechd's callbacks carry no user pointer; there is one connection per game.
 std::shared_ptr<Shared> current;
 std::mutex currentlock;
 
-void ended(std::size_t id, std::size_t /*client*/, SPDNotificationType /*type*/) {
+void event(std::size_t id, std::size_t /*client*/, SPDNotificationType type) {
   std::shared_ptr<Shared> s;
   {
     const std::lock_guard<std::mutex> g(currentlock);
@@ -49,7 +54,14 @@ void ended(std::size_t id, std::size_t /*client*/, SPDNotificationType /*type*/)
   }
   if (!s) return;
   const std::lock_guard<std::mutex> g(s->lock);
-  if (s->speaking.erase(id) == 0 && id > s->lastcancelled) s->endedearly.insert(id);
+  if (type == SPD_EVENT_BEGIN) {
+    s->begun.insert(id);
+    return;
+  }
+  s->begun.erase(id);
+  // A letter's id is never known (spd_char does not give it), so its end is not kept for long.
+  if (s->speaking.erase(id) == 0 && s->endedearly.size() < 64) s->endedearly.insert(id);
+  s->wake.notify_all();
 }
 
 bool hasvoice(SPDConnection* c) {
@@ -72,8 +84,10 @@ void run(const std::shared_ptr<Shared>& s) {
     c = nullptr;
   }
   if (c != nullptr) {
-    c->callback_end = ended;
-    c->callback_cancel = ended;
+    c->callback_begin = event;
+    c->callback_end = event;
+    c->callback_cancel = event;
+    spd_set_notification_on(c, SPD_BEGIN);
     spd_set_notification_on(c, SPD_END);
     spd_set_notification_on(c, SPD_CANCEL);
   }
@@ -88,6 +102,12 @@ void run(const std::shared_ptr<Shared>& s) {
     if (job.kind == Shared::Job::cancel) {
       spd_cancel(c);
       g.lock();
+      s->wake.wait_for(g, cancelwait,
+                       [&s] { return s->quit || (s->speaking.empty() && s->begun.empty()); });
+      // What did not report its end in time is taken as gone, so speech never stalls.
+      s->speaking.clear();
+      s->begun.clear();
+      s->endedearly.clear();
       continue;
     }
     // Priority message: every text is said, in order (the daemon drops text-priority ones that
@@ -96,8 +116,7 @@ void run(const std::shared_ptr<Shared>& s) {
                                         : spd_say(c, SPD_MESSAGE, job.text.c_str());
     g.lock();
     --s->jobsays;
-    if (id > 0 && s->endedearly.erase(static_cast<std::size_t>(id)) == 0 &&
-        static_cast<std::size_t>(id) > s->lastcancelled) {
+    if (id > 0 && s->endedearly.erase(static_cast<std::size_t>(id)) == 0) {
       s->speaking.insert(static_cast<std::size_t>(id));
     }
   }
@@ -158,9 +177,6 @@ class Dispatcher : public SpeechBackend {
       if (job.kind == Shared::Job::say) --shared->jobsays;
     }
     shared->jobs.clear();
-    if (!shared->speaking.empty()) shared->lastcancelled = *shared->speaking.rbegin();
-    shared->speaking.clear();
-    shared->endedearly.clear();
     shared->jobs.push_back(Shared::Job{Shared::Job::cancel, {}});
     shared->wake.notify_all();
   }
