@@ -42,9 +42,10 @@ struct Shared {
 // drops a message that arrives while it is still stopping the last one.
 constexpr auto cancelwait = std::chrono::milliseconds(300);
 
-// libspeechd's callbacks carry no user pointer; there is one connection per game.
-std::shared_ptr<Shared> current;
-std::mutex currentlock;
+// libspeechd's callbacks carry no user pointer; there is one connection per game. Never
+// destroyed: a daemon that hangs at exit may still call back while the process winds down.
+std::shared_ptr<Shared>& current = *new std::shared_ptr<Shared>;
+std::mutex& currentlock = *new std::mutex;
 
 void event(std::size_t id, std::size_t /*client*/, SPDNotificationType type) {
   std::shared_ptr<Shared> s;
