@@ -7,7 +7,9 @@ endif()
 
 # libspeechd (speech-dispatcher's client library) from Debian's libspeechd-dev.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(KELVORA_SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
+# GIO (in the same Debian package as GLib, which libspeechd needs anyway) asks the session bus
+# whether a screen reader runs.
+pkg_check_modules(KELVORA_SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher gio-2.0)
 add_library(kelvora::speechd ALIAS PkgConfig::KELVORA_SPEECHD)
 
 # OpenSSL comes from Debian's packages; raylib, GLFW and a static tinyxml2 from scripts/setup.sh.

@@ -1,6 +1,7 @@
 // Speech on Linux: speech-dispatcher through libspeechd. Connecting may start the daemon and
 // every call waits for its answer, so all of it runs on a thread of its own; the frame only
 // leaves work here and reads counters.
+#include <gio/gio.h>
 #include <libspeechd.h>
 
 #include <chrono>
@@ -180,6 +181,35 @@ class Dispatcher : public SpeechBackend {
     shared->jobs.clear();
     shared->jobs.push_back(Shared::Job{Shared::Job::cancel, {}});
     shared->wake.notify_all();
+  }
+
+  // The desktop's accessibility status, where a session bus can be asked in a moment: a running
+  // screen reader turns speech on for the run. Never started for it, never waited on for long.
+  bool screenreader() override {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) return false;
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) {
+      g_clear_error(&error);
+      return false;
+    }
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", "org.a11y.Status", "ScreenReaderEnabled"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, 250, nullptr, &error);
+    bool enabled = false;
+    if (reply != nullptr) {
+      GVariant* value = nullptr;
+      g_variant_get(reply, "(v)", &value);
+      if (value != nullptr && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) {
+        enabled = g_variant_get_boolean(value) != 0;
+      }
+      if (value != nullptr) g_variant_unref(value);
+      g_variant_unref(reply);
+    }
+    g_clear_error(&error);
+    g_object_unref(bus);
+    return enabled;
   }
 
   int inflight() override {

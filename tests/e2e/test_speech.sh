@@ -2,7 +2,8 @@
 # Speech through a real speech-dispatcher, started here with a private configuration whose voice
 # writes what it is told into a file: --speech reads the title and its highlight, the boot and
 # the answers, echoes typed keys; speech on is saved and speaks at the next start without the
-# switch; a game that finds no speech says so on its console and goes on.
+# switch; a screen reader reported on the session bus turns it on; a game that finds no speech
+# says so on its console and goes on.
 source "$(dirname "$0")/lib.sh"
 e2e_init speech
 start_speechd
@@ -54,6 +55,25 @@ grep -q '<speech value="true" keys="false"/>' "$GAME/save.xml" || fail "speech o
 launch
 wait_for 60 said "KELVORA DEMO" "$n"
 stop_game
+
+# A screen reader running on the desktop turns speech on by itself: a private session bus whose
+# accessibility status says so, and a fresh save with speech off.
+dbus-daemon --session --nofork --nopidfile --print-address=1 >"$WORK/bus" 2>/dev/null &
+BUSPID=$!
+A11YPID=""
+trap 'kill $BUSPID $A11YPID 2>/dev/null || true; e2e_cleanup' EXIT
+wait_for 30 grep -q . "$WORK/bus"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")
+"$BUILD/tests/kelvora_a11ybus" true >"$WORK/a11y.log" 2>&1 &
+A11YPID=$!
+wait_for 30 grep -q "owning org.a11y.Bus" "$WORK/a11y.log"
+rm -f "$GAME/save.xml"
+n=$(spokencount)
+launch
+wait_for 60 said "KELVORA DEMO" "$n"
+stop_game
+kill "$A11YPID" "$BUSPID" 2>/dev/null || true
+unset DBUS_SESSION_BUS_ADDRESS
 
 # No speech to be had: the console says so once and the game plays on.
 SPEECHD_ADDRESS="unix_socket:$WORK/nobody-listens" launch --speech
