@@ -496,9 +496,11 @@ void speechfigures() {
     WaitTime(0.01);
   }
   if (voice->state() == SpeechBackend::State::ready) {
-    row("printing frame, speech on (speech-dispatcher) vs off",
-        sidebyside([] { return printturn(true); }, [] { return printturn(false); }), "<= 1.05",
-        1.05);
+    // A figure, not a target: the daemon and its voice run as processes of their own on the
+    // same cores, so this ratio also holds their share of the machine; the game's own cost is
+    // the row above.
+    row("  (the same with the real speech-dispatcher, its processes on the same cores)",
+        sidebyside([] { return printturn(true); }, [] { return printturn(false); }), "", 0);
   } else {
     std::printf("  (no speech-dispatcher answered: the row with the real voice is left out)\n");
   }
