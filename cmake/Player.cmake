@@ -8,10 +8,14 @@ if(WIN32)
     message(FATAL_ERROR "KELVORA_WINDOWS_ICON must name the .ico file (./release makes it)")
   endif()
   string(REPLACE "." "," KELVORA_VERSION_COMMAS "${KELVORA_VERSION}.0")
+  set(KELVORA_WINDOWS_MANIFEST "${CMAKE_BINARY_DIR}/generated/kelvora.manifest")
+  configure_file(packaging/windows/kelvora.manifest.in "${KELVORA_WINDOWS_MANIFEST}" @ONLY)
   configure_file(packaging/windows/kelvora.rc.in "${CMAKE_BINARY_DIR}/generated/kelvora.rc" @ONLY)
   # WIN32 makes it a windowed program: no console window opens beside the game.
   add_executable(kelvora WIN32 src/main.cpp src/core/SpeechSapi.cpp
                  "${CMAKE_BINARY_DIR}/generated/kelvora.rc")
+  set_property(SOURCE "${CMAKE_BINARY_DIR}/generated/kelvora.rc" APPEND PROPERTY OBJECT_DEPENDS
+                                                                         "${KELVORA_WINDOWS_MANIFEST}")
   target_link_libraries(kelvora PRIVATE kelvora_game kelvora::raylib ole32)
   # Only Windows' own DLLs at run time: the C and C++ runtimes and winpthread are linked in.
   target_link_options(kelvora PRIVATE -static)

@@ -1,9 +1,21 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "core/Kelvora.h"
+#include "core/Platform.h"
 #include "core/Speech.h"
+#include "core/StaticVars.h"
 
 int main(int argc, char** argv) {
+  // The game plays in its working directory; on Windows the program finds that folder itself,
+  // whichever folder it was started from.
+  const std::vector<std::string> kept = Platform::entergamefolder();
+  for (const std::string& line : kept) std::fputs(line.c_str(), stdout);
   Speech::install(Speech::platformbackend());
   Game::startup(argc, argv);
+  // Told at boot, after anything the save file had to say.
+  bootnotes.insert(bootnotes.end(), kept.begin(), kept.end());
   while (Game::running()) Game::frame();
   Game::shutdown();
   return 0;

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Smoke test of the Windows zip under wine and Xvfb: the window opens, STORY boots with the
-# shipped boot digest, ls lists the home folder, `color 1` then `exit` writes save.xml, a second
-# start reads it back and a second save replaces the first.
+# Smoke test of the Windows zip under wine and Xvfb, unzipped into a folder whose name is outside
+# every ANSI code page and started from another working directory: the window opens, STORY boots
+# with the shipped boot digest, ls lists the home folder, `color 1` then `exit` writes save.xml
+# in the game's folder, a second start reads it back and a second save replaces the first. Then
+# the folder is made read-only: the game plays from its copy under %LOCALAPPDATA%\Kelvora, says
+# so, and saves there.
 # Usage: smoke.sh ZIP SCREENSHOT_DIR
 set -euo pipefail
 zip=$(realpath "$1")
@@ -15,7 +18,9 @@ rm -rf "$SHOTS"
 mkdir -p "$SHOTS"
 
 WORK=$(mktemp -d /tmp/kelvora-wine-XXXXXX)
-GAME="$WORK/kelvora"
+# Players unzip into folders named in their own language, with spaces.
+UNZIPPED="$WORK/Jörg 日本 space"
+GAME="$UNZIPPED/kelvora"
 WINESERVERPID=""
 export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all HOME="$WORK/home"
 # No Mono or Gecko installer dialogs during wine's first start.
@@ -24,6 +29,7 @@ mkdir -p "$HOME"
 echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
 
 cleanup() {
+  chmod -R u+w "$WORK" 2>/dev/null || true
   [ -n "$GAMEPID" ] && kill "$GAMEPID" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   [ -n "$XVFBPID" ] && kill "$XVFBPID" 2>/dev/null || true
@@ -31,7 +37,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-unzip -q "$zip" -d "$WORK"
+mkdir -p "$UNZIPPED" "$WORK/elsewhere"
+unzip -q "$zip" -d "$UNZIPPED"
 [ -f "$GAME/kelvora.exe" ] || fail "the zip has no kelvora/kelvora.exe"
 start_xvfb
 # wine's first start makes the prefix; later starts of the game then only take seconds.
@@ -43,11 +50,13 @@ wineserver -w
 # or the mouse button is held until its effect is on screen and only then released, and typed
 # text must be on screen before the Return that ends it goes down.
 
-# launch: starts the game in its folder under wine and waits for the title on screen.
+# launch [COMMAND...]: starts the game under wine, from a working directory that is not its folder
+# (as a shortcut or the Run dialog may), through COMMAND when one is given, and waits for the
+# title on screen.
 launch() {
   : >"$WORK/out.log"
   : >"$WORK/err.log"
-  (cd "$GAME" && exec wine kelvora.exe >>"$WORK/out.log" 2>>"$WORK/err.log") &
+  (cd "$WORK/elsewhere" && exec "$@" wine "$GAME/kelvora.exe" >>"$WORK/out.log" 2>>"$WORK/err.log") &
   GAMEPID=$!
   find_window
   until_true 60 title_shown || fail "the title did not show"
@@ -66,10 +75,12 @@ rows_at_least() { [ "$(textrows "$(shot "$1")" "$2")" -ge "$3" ]; }
 more_ink() { [ "$(ink "$(shot typing)" "$TEXT")" -gt "$1" ]; }
 gone() { ! kill -0 "$GAMEPID" 2>/dev/null; }
 # saved_colour R,G,B: save.xml holds that text colour.
+# KEPT: the folder the game plays in (its own, or the per-user copy).
+KEPT=$GAME
 saved_colour() {
   local r g b
   IFS=, read -r r g b <<<"$1"
-  grep -q "<color r=\"$r\" g=\"$g\" b=\"$b\"" "$GAME/save.xml" 2>/dev/null
+  grep -q "<color r=\"$r\" g=\"$g\" b=\"$b\"" "$KEPT/save.xml" 2>/dev/null
 }
 
 # boot: holds the button down on STORY until the boot check has run.
@@ -112,6 +123,8 @@ enter 30 cleared || fail "clear did not empty the console"
 entries=$(find "$GAME/apps/homedir" -mindepth 1 -maxdepth 1 | wc -l)
 typeline ls
 enter 30 rows_at_least 03-ls "$TEXT" $((entries + 1)) || fail "ls did not list the $entries files of the home folder"
+[ ! -e "$WORK/elsewhere/kelvora.lock" ] && [ -z "$(ls -A "$WORK/elsewhere")" ] ||
+  fail "the game wrote into the folder it was started from: $(ls -A "$WORK/elsewhere")"
 echo "windows smoke: ls listed the home folder ($entries files, screenshot 03-ls.png)"
 
 # save_and_exit N R,G,B: `color N` saves that text colour, and `exit` saves it again and ends
@@ -124,9 +137,9 @@ save_and_exit() {
   enter 60 gone || fail "exit did not end the game"
   wait_exit 10
   [ "$STATUS" = 0 ] || fail "exit did not end the game with status 0"
-  saved_colour "$2" || fail "save.xml after exit has not the text colour $2: $(cat "$GAME/save.xml" 2>/dev/null)"
+  saved_colour "$2" || fail "save.xml after exit has not the text colour $2: $(cat "$KEPT/save.xml" 2>/dev/null)"
   ! grep -q "err saving" "$WORK/err.log" || fail "the game reported 'err saving'"
-  [ -z "$(find "$GAME" -maxdepth 1 -name '.save.xml*')" ] || fail "a temporary save file was left behind"
+  [ -z "$(find "$KEPT" -maxdepth 1 -name '.save.xml*')" ] || fail "a temporary save file was left behind"
 }
 
 save_and_exit 1 230,41,55
@@ -138,4 +151,25 @@ until_true 60 rows_at_least 04-restart "$TEXT" 8 || fail "the second start did n
 echo "windows smoke: the second start read save.xml back (red text)"
 save_and_exit 2 0,228,48
 echo "windows smoke: the second save replaced the first"
+
+# A folder the player cannot write (Program Files, a read-only share). Root writes anywhere, so
+# the game runs without the capability that lets it, and so does the wine server that opens its
+# files for it (a new one: the one still running has the capability).
+chmod -R a-w "$GAME"
+wineserver -k 2>/dev/null || true
+wineserver -w
+before=$(md5sum "$GAME/save.xml")
+launch setpriv --bounding-set -dac_override,-dac_read_search --
+boot || fail "the read-only folder did not boot: $(grep -v '^INFO' "$WORK/out.log" | head -c 300)"
+tr -d '\r' <"$WORK/out.log" | grep -q 'you play from' || fail "the game did not say where it is kept"
+KEPT=$(find "$WINEPREFIX/drive_c/users" -mindepth 4 -maxdepth 4 -type d -path '*/AppData/Local/Kelvora')
+[ -n "$KEPT" ] && [ -d "$KEPT/apps/homedir" ] && [ -d "$KEPT/assets" ] ||
+  fail "no per-user copy under %LOCALAPPDATA%\\Kelvora"
+TEXT=255,255,255
+# The boot text and the two lines saying where the game is kept.
+until_true 60 rows_at_least 05-kept "$TEXT" 10 || fail "no boot text with the per-user folder"
+echo "windows smoke: a read-only folder plays from ${KEPT#"$WINEPREFIX/"} and says so"
+save_and_exit 3 0,121,241
+[ "$(md5sum "$GAME/save.xml")" = "$before" ] || fail "the read-only folder's save.xml changed"
+echo "windows smoke: the per-user copy took the save, the read-only folder is untouched"
 echo "windows smoke: PASS (screenshots in $SHOTS)"

@@ -2,11 +2,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The few operating-system calls the game needs, chosen by the build: PlatformPosix.cpp (Linux),
 // PlatformWindows.cpp (mingw-w64), and for emscripten PlatformPosix.cpp with PlatformWeb.cpp's
 // persist.
 namespace Platform {
+// Makes the game folder the working directory where the program has to find it itself: on
+// Windows the program's own folder, or a copy of it in the player's own folder when the program's
+// cannot be written. Where the game is kept elsewhere than the player put it, returns the lines
+// that tell them (each ending in "\n"); otherwise none. Elsewhere the launcher or the page has
+// already chosen the folder, and nothing happens.
+std::vector<std::string> entergamefolder();
+
 // Opens path for binary reading only when it is a regular file (symbolic links followed), without
 // ever blocking on a pipe or a device. Returns nullptr for anything else, missing files included.
 std::FILE *openregular(const std::string &path);

@@ -12,6 +12,9 @@
 
 namespace Platform {
 
+// The Linux launcher (and the web page) enter the game folder before the game starts.
+std::vector<std::string> entergamefolder() { return {}; }
+
 std::FILE* openregular(const std::string& path) {
   // O_NONBLOCK keeps open() itself from waiting for a writer when the name is a pipe; the kind
   // of file is then checked on what was actually opened, so nothing can be swapped in between.

@@ -4,9 +4,140 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cwchar>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "core/GameFolder.h"
 #include "core/Platform.h"
+
+namespace fs = std::filesystem;
+
+// The program's manifest makes UTF-8 the code page of every narrow Windows call, so the game's
+// paths are UTF-8 from raylib's GetWorkingDirectory to fopen. The C library's own conversion,
+// which std::filesystem uses between narrow and wide names, stays with its "C" locale and would
+// read each byte as one character: these take its place with UTF-8 (all five, as the C library
+// defines them together). A character beyond the Basic Multilingual Plane needs two wide
+// characters, which mbrtowc cannot return; such a name stays unreadable (EILSEQ), as it was.
+namespace {
+
+constexpr std::size_t invalid = static_cast<std::size_t>(-1);
+constexpr std::size_t incomplete = static_cast<std::size_t>(-2);
+
+std::size_t utf8towide(wchar_t* out, const char* in, std::size_t n) {
+  if (n == 0) return incomplete;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(in);
+  unsigned long c = bytes[0];
+  const std::size_t length = c < 0x80 ? 1 : (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : 0;
+  if (length == 0) {
+    errno = EILSEQ;
+    return invalid;
+  }
+  if (length > 1) c &= length == 2 ? 0x1fUL : 0x0fUL;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= n) return incomplete;
+    if ((bytes[i] & 0xc0) != 0x80) {
+      errno = EILSEQ;
+      return invalid;
+    }
+    c = (c << 6) | (bytes[i] & 0x3fUL);
+  }
+  if (out != nullptr) *out = static_cast<wchar_t>(c);
+  return c == 0 ? 0 : length;
+}
+
+std::size_t widetoutf8(char* out, wchar_t wide) {
+  const unsigned long c = static_cast<unsigned long>(wide) & 0xffffUL;
+  if (c >= 0xd800 && c < 0xe000) {
+    errno = EILSEQ;
+    return invalid;
+  }
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xc0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3f));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xe0 | (c >> 12));
+  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+  out[2] = static_cast<char>(0x80 | (c & 0x3f));
+  return 3;
+}
+
+}  // namespace
+
+extern "C" std::size_t mbrtowc(wchar_t* out, const char* in, std::size_t n, std::mbstate_t*) {
+  return in == nullptr ? 0 : utf8towide(out, in, n);
+}
+
+extern "C" std::size_t mbrlen(const char* in, std::size_t n, std::mbstate_t*) {
+  return in == nullptr ? 0 : utf8towide(nullptr, in, n);
+}
+
+extern "C" std::size_t mbsrtowcs(wchar_t* out, const char** in, std::size_t room, std::mbstate_t*) {
+  std::size_t count = 0;
+  const char* at = *in;
+  while (out == nullptr || count < room) {
+    wchar_t wide = 0;
+    const std::size_t used = utf8towide(&wide, at, 4);
+    if (used == invalid || used == incomplete) {
+      errno = EILSEQ;
+      if (out != nullptr) *in = at;
+      return invalid;
+    }
+    if (out != nullptr) out[count] = wide;
+    if (used == 0) {
+      if (out != nullptr) *in = nullptr;
+      return count;
+    }
+    at += used;
+    ++count;
+  }
+  *in = at;
+  return count;
+}
+
+extern "C" std::size_t wcrtomb(char* out, wchar_t wide, std::mbstate_t*) {
+  char ignored[4];
+  return widetoutf8(out != nullptr ? out : ignored, out != nullptr ? wide : L'\0');
+}
+
+extern "C" std::size_t wcsrtombs(char* out, const wchar_t** in, std::size_t room, std::mbstate_t*) {
+  std::size_t count = 0;
+  const wchar_t* at = *in;
+  for (;; ++at) {
+    char bytes[4];
+    const std::size_t length = widetoutf8(bytes, *at);
+    if (length == invalid) {
+      if (out != nullptr) *in = at;
+      return invalid;
+    }
+    if (*at == L'\0') {
+      if (out != nullptr) {
+        if (count < room) {
+          out[count] = '\0';
+          *in = nullptr;
+        } else {
+          *in = at;
+        }
+      }
+      return count;
+    }
+    if (out != nullptr) {
+      if (count + length > room) {
+        *in = at;
+        return count;
+      }
+      for (std::size_t i = 0; i < length; ++i) out[count + i] = bytes[i];
+    }
+    count += length;
+  }
+}
 
 namespace Platform {
 
@@ -23,7 +154,76 @@ std::wstring widen(const std::string& path) {
   return wide;
 }
 
+std::string narrow(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string text(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr,
+                      nullptr);
+  return text;
+}
+
+fs::path programfile() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, &name[0], static_cast<DWORD>(name.size()));
+    if (n == 0) return fs::path();
+    if (n < name.size()) {
+      name.resize(n);
+      return fs::path(name);
+    }
+    name.resize(name.size() * 2);
+  }
+}
+
+// Whether a new file can be made in folder, which is what saving needs. The probe is gone again
+// when its handle closes.
+bool folderwritable(const fs::path& folder) {
+  const fs::path probe = folder / (L".kelvora-probe-" + std::to_wstring(GetCurrentProcessId()));
+  HANDLE handle = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
+}
+
+fs::path localappdata() {
+  wchar_t value[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", value, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? fs::path(value) : fs::path();
+}
+
+// Names this build of the program, so that the per-user copy follows a new one.
+std::string programrelease(const fs::path& program) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(program.c_str(), GetFileExInfoStandard, &data)) return std::string();
+  return std::to_string(data.nFileSizeLow) + " " +
+         std::to_string(data.ftLastWriteTime.dwHighDateTime) + " " +
+         std::to_string(data.ftLastWriteTime.dwLowDateTime) + "\n";
+}
+
 }  // namespace
+
+std::vector<std::string> entergamefolder() {
+  const fs::path program = programfile();
+  const fs::path folder = program.parent_path();
+  if (folder.empty()) return {};
+  // The zip is portable: unpacked where the player can write, it plays where it is.
+  if (folderwritable(folder) || localappdata().empty()) {
+    SetCurrentDirectoryW(folder.c_str());
+    return {};
+  }
+  const fs::path kept = localappdata() / L"Kelvora";
+  if (!GameFolder::stage(folder, kept, programrelease(program))) {
+    SetCurrentDirectoryW(folder.c_str());
+    return {"the game's folder cannot be written, nor a copy made in\n",
+            narrow(kept.wstring()) + "\\\n", "nothing is saved this time\n"};
+  }
+  SetCurrentDirectoryW(kept.c_str());
+  return {"the game's folder cannot be written; you play from\n", narrow(kept.wstring()) + "\\\n"};
+}
 
 std::FILE* openregular(const std::string& path) {
   const std::wstring wide = widen(path);
