@@ -2,8 +2,10 @@
 // folder, save.xml and proxies file survive a reload. The page's files are preloaded under /ship
 // and staged into the game folder the way the desktop build stages build/game/.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,6 +49,18 @@ void stage() {
                   fs::copy_options::overwrite_existing, ec);
     std::ofstream(stamp) << KELVORA_BOOT_DIGEST << '\n';
   }
+  // Earlier builds wrote the player's files with no permission bits at all (see kelvora_start),
+  // and a file without them is never written again.
+  ec.clear();
+  for (const fs::path& own : {game / "save.xml", game / "apps" / "homedir"}) {
+    fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+  }
+  for (auto at = fs::recursive_directory_iterator(game / "apps" / "homedir", ec);
+       !ec && at != fs::end(at); at.increment(ec)) {
+    fs::permissions(at->path(), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::add, ec);
+  }
+  ec.clear();
   // The assets stay where they were preloaded: they are the page's, not the player's.
   fs::remove(game / "assets", ec);
   fs::create_directory_symlink(ship / "assets", game / "assets", ec);
@@ -56,15 +70,48 @@ void frame() {
   if (!Game::running()) {
     Game::shutdown();
     emscripten_cancel_main_loop();
-    return;
+    // The page hears of the end through the runtime's exit, as it does after the save wipe.
+    std::exit(0);
   }
   Game::frame();
 }
 
-// Mounts the game folder on IndexedDB, fills it from there and then starts the game.
+// Mounts the game folder on IndexedDB, fills it from there and then starts the game. Without
+// IndexedDB, or when the browser refuses it (cookies blocked), the folder stays in memory: the
+// game is played all the same, and the page says once that nothing is kept.
 EM_JS(void, kelvora_mount, (), {
+  // Always after main() has returned: the runtime reports that return as an exit, which the
+  // page must not take for the game's end.
+  function start(message) {
+    setTimeout(
+        function() {
+          if (message) {
+            Module.kelvoraSaving = false;
+            if (Module.kelvoraNotice) Module.kelvoraNotice(message);
+          }
+          Module.kelvoraRunning = true;
+          Module.ccall('kelvora_start', null, [], []);
+        },
+        0);
+  }
+  var nosave = ' You can play, but nothing will be saved when you leave or reload the page.';
   FS.mkdir('/game');
+  var idb = null;
+  try {
+    idb = window.indexedDB;
+  } catch (e) {
+  }
+  if (!idb) {
+    start('This browser does not offer IndexedDB, where Kelvora keeps its saves.' + nosave);
+    return;
+  }
   FS.mount(IDBFS, {}, '/game');
+  // The database is named after the game alone: "/game", the folder's name, was the database of
+  // every page on the same host that kept a folder of that name.
+  var ours = 'kelvora-game-folder';
+  var from = ours;
+  var getdb = IDBFS.getDB;
+  IDBFS.getDB = function(name, callback) { getdb(name == '/game' ? from : name, callback); };
   // The assets link points at the preloaded files, which never go to IndexedDB.
   var localset = IDBFS.getLocalSet;
   IDBFS.getLocalSet = function(mount, callback) {
@@ -79,10 +126,40 @@ EM_JS(void, kelvora_mount, (), {
           callback(err, set);
         });
   };
+  function empty() { return FS.readdir('/game').length <= 2; }
+  // Saves of earlier versions, kept under "/game", move over once: copied into the game's own
+  // database, which from then on is never empty again.
+  function moveold(done) {
+    from = '/game';
+    FS.syncfs(
+        true, function(err) {
+          from = ours;
+          if (err || empty()) return done();
+          FS.syncfs(
+              false, function(err) {
+                if (err) console.error('kelvora: could not move the old saves', err);
+                done();
+              });
+        });
+  }
   FS.syncfs(
       true, function(err) {
-        if (err) console.error('kelvora: could not read the game folder from IndexedDB', err);
-        Module.ccall('kelvora_start', null, [], []);
+        if (err) {
+          console.error('kelvora: could not read the game folder from IndexedDB', err);
+          start('This browser refuses Kelvora its storage (IndexedDB), perhaps because cookies ' +
+                'are blocked for this site.' + nosave);
+          return;
+        }
+        if (!empty()) return start();
+        if (!idb.databases) return moveold(start);
+        idb.databases().then(
+            function(list) {
+              if (list.some(function(db) { return db.name == '/game'; }))
+                moveold(start);
+              else
+                start();
+            },
+            function() { start(); });
       });
 });
 
@@ -90,6 +167,9 @@ EM_JS(void, kelvora_mount, (), {
 
 // Called from JavaScript once IndexedDB has filled the game folder.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
+  // Emscripten starts a process with the umask 0777, so every new file would get no permission
+  // bits; the usual one gives files the mode a desktop gives them.
+  ::umask(022);
   stage();
   std::error_code ec;
   fs::current_path(game, ec);

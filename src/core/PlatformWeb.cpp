@@ -7,12 +7,21 @@
 // Copies the game folder to IndexedDB. A write that lands while a copy is under way asks for one
 // more copy after it, so the last write is always stored and copies never overlap.
 EM_JS(void, kelvora_persist, (), {
+  // A browser that keeps nothing was told of once, at the start.
+  if (Module.kelvoraSaving == false) return;
   var state = Module.kelvoraPersist || (Module.kelvoraPersist = {busy : false, again : false});
   function run() {
     state.busy = true;
     FS.syncfs(
         false, function(err) {
-          if (err) console.error('kelvora: could not store the game folder', err);
+          if (err) {
+            console.error('kelvora: could not store the game folder', err);
+            if (!state.told && Module.kelvoraNotice) {
+              state.told = true;
+              Module.kelvoraNotice('Kelvora could not save to the browser storage: ' +
+                                   'what you did since the last save may be lost.');
+            }
+          }
           state.busy = false;
           if (state.again) {
             state.again = false;

@@ -1,6 +1,10 @@
 // Smoke test of the web build in Debian's headless Chromium: serves the build on 127.0.0.1,
-// plays the first minutes (title, boot, ls, a page, exit) and checks after a reload that the saved
-// colours came back from IndexedDB. Waits for what the canvas shows, never for a fixed time.
+// plays the first minutes (title, boot, ls, a page, exit), starts again from the page's offer and
+// checks that the saved colours came back from IndexedDB and that saves of the old database move
+// over; checks the page itself (loading bar, favicon, the keys kept from the browser, fullscreen
+// and back), a phone with touch (the hidden text field, the Esc button) and the browsers that
+// keep no saves or have no WebGL. Waits for what the canvas or the page shows, never for a fixed
+// time.
 // Usage: node smoke.mjs WEB_DIR SCREENSHOT_DIR SHIPPED_HOMEDIR
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -22,11 +26,18 @@ const ROW = 24;             // console row height in pixels
 const digest = crypto.createHash('sha256').update(fs.readFileSync(path.join(homedir, 'boot.ini'))).digest('hex');
 const homeentries = fs.readdirSync(homedir).length;
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png' };
+const DB = 'kelvora-game-folder';  // the game's own IndexedDB database
+const OLDDB = '/game';             // the database of earlier versions
 
 function serve(root) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    // A page of the same address without the game, for work on its databases.
+    if (name === '/no-game') {
+      res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html><title>no game</title>');
+      return;
+    }
     const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name));
     if (!file.startsWith(path.resolve(root) + path.sep) || !fs.statSync(file, { throwIfNoEntry: false })?.isFile()) {
       res.writeHead(404).end();
@@ -41,6 +52,8 @@ function serve(root) {
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let page;
+// Everything the pages printed, for the report of a failure.
+const pagelog = [];
 
 async function screenshot(name) {
   const canvas = await page.$('#canvas');
@@ -60,6 +73,24 @@ function rows(png, color, from = 0, to = Math.ceil(png.height / ROW)) {
     search: for (let y = row * ROW; y < Math.min((row + 1) * ROW, png.height); y++) {
       for (let x = 0; x < png.width; x++) {
         if (same(png, (y * png.width + x) * 4, color)) {
+          count++;
+          break search;
+        }
+      }
+    }
+  }
+  return count;
+}
+
+// How many rows of rowheight pixels hold a bright pixel: text in a picture the page scaled,
+// where no pixel keeps its exact colour.
+function brightrows(png, rowheight) {
+  let count = 0;
+  for (let row = 0; row * rowheight < png.height; row++) {
+    search: for (let y = Math.floor(row * rowheight); y < Math.min(Math.floor((row + 1) * rowheight), png.height); y++) {
+      for (let x = 0; x < png.width; x++) {
+        const i = (y * png.width + x) * 4;
+        if (png.data[i] + png.data[i + 1] + png.data[i + 2] > 3 * 150) {
           count++;
           break search;
         }
@@ -132,6 +163,268 @@ async function story(logs) {
   return printed;
 }
 
+// Polls a condition in the page until it holds.
+async function until(what, fn, arg, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  while (!(await page.evaluate(fn, arg))) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await pause(100);
+  }
+}
+
+// The text of /game/save.xml in an IndexedDB database of the page's origin ('' when none).
+const savedin = (db) => page.evaluate((name) => new Promise((resolve) => {
+  const open = indexedDB.open(name);
+  open.onerror = () => resolve('');
+  open.onsuccess = () => {
+    try {
+      const get = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/game/save.xml');
+      get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : '');
+      get.onerror = () => resolve('');
+    } catch (e) {
+      resolve('');
+    }
+    open.result.close();
+  };
+}), db);
+
+// The canvas's size on the page.
+const cssize = () => page.evaluate(() => {
+  const r = document.getElementById('canvas').getBoundingClientRect();
+  return [Math.round(r.width), Math.round(r.height)];
+});
+
+const shown = (selector) => page.evaluate((sel) => {
+  const el = document.querySelector(sel);
+  return !!el && !el.hidden && el.getBoundingClientRect().height > 0;
+}, selector);
+
+async function desktop(browser, url, seen) {
+  page = await browser.newPage();
+  // At the game's own size the page shows the picture pixel for pixel.
+  await page.setViewport({ width: 800, height: 600 });
+  let logs = [];
+  page.on('console', (m) => { logs.push(m.text()); pagelog.push(m.text()); });
+  page.on('pageerror', (e) => { logs.push(`page error: ${e.message}`); pagelog.push(`page error: ${e.message}`); });
+
+  await page.goto(url, { waitUntil: 'load' });
+  await title('01-title');
+  seen.push('title screen shown');
+  const look = await page.evaluate(async () => ({
+    viewport: document.querySelector('meta[name=viewport]')?.content || '',
+    icon: await fetch(document.querySelector('link[rel=icon]').href).then((r) => r.ok && r.headers.get('Content-Type')),
+    loading: document.getElementById('percent').textContent,
+    loadinghidden: document.getElementById('loading').hidden,
+  }));
+  if (!look.viewport.includes('width=device-width')) throw new Error(`viewport tag: "${look.viewport}"`);
+  if (look.icon !== 'image/png') throw new Error(`favicon: ${look.icon}`);
+  if (!look.loading.endsWith(' 100%') || !look.loadinghidden) throw new Error(`loading bar ended at "${look.loading}"`);
+  seen.push(`the page has its viewport tag and favicon; the loading bar ended at "${look.loading}"`);
+
+  await story(logs);
+  await waitfor('02-boot', 'the boot text', (png) => rows(png, WHITE) >= 8);
+  seen.push(`STORY booted, digest ${digest.slice(0, 12)}... as shipped`);
+
+  await line('clear', '03-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+  const ls = await line('ls', '04-ls', 'the home folder listing', (png) => rows(png, WHITE) >= 1 + homeentries);
+  seen.push(`ls listed the home folder (${rows(ls, WHITE) - 1} rows under the echo, ${homeentries} shipped files)`);
+
+  await line('clear', '05-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+  const pageshot = await line('browser greywire.net', '06-greywire', 'the greywire.net page',
+    (png) => rows(png, WHITE) >= 15);
+  seen.push(`browser greywire.net showed the page (${rows(pageshot, WHITE)} rows)`);
+  await hold('Escape', '06-closed', 'the console again', (png) => rows(png, WHITE) <= 3);
+
+  await line('color 1', '07-red', 'red text after color 1', (png) => rows(png, RED) >= 1 && rows(png, WHITE) === 0);
+  await typed('exit', RED);
+  await page.keyboard.down('Enter');
+  // exit saves and stops the loop; the save must reach IndexedDB before the page goes away.
+  const end = Date.now() + 30000;
+  let saved = '';
+  while (!(saved = await savedin(DB)).includes('<color r="230" g="41" b="55"')) {
+    if (Date.now() > end) throw new Error(`save.xml in IndexedDB has no red text colour: ${saved || '(none)'}`);
+    await pause(200);
+  }
+  await page.keyboard.up('Enter');
+  seen.push(`exit saved save.xml into IndexedDB "${DB}" with the red text colour`);
+  await until('the offer to start again', () => {
+    const box = document.getElementById('ended');
+    return !box.hidden && document.activeElement === document.getElementById('again');
+  });
+
+  logs = [];
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#again')]);
+  await title('08-title-again');
+  await story(logs);
+  await waitfor('09-red-again', 'red boot text after starting again',
+    (png) => rows(png, RED) >= 8 && rows(png, WHITE) === 0);
+  seen.push('after exit the page offered to start again; the game came back with the red text of its save');
+
+  // The keys the game uses are kept from the browser while it has the focus; others are not.
+  const keys = [
+    ['Space', ' '], ['ArrowUp', 'ArrowUp'], ['ArrowDown', 'ArrowDown'], ['Backspace', 'Backspace'],
+    ['PageUp', 'PageUp'], ['PageDown', 'PageDown'], ['Home', 'Home'], ['End', 'End'],
+    ['Escape', 'Escape'], ['F2', 'F2'], ['F3', 'F3'], ['Equal', '=', true], ['Minus', '-', true],
+    ['Digit0', '0', true], ['KeyR', 'r', true, false], ['KeyT', 't', true, false], ['F5', 'F5', false, false],
+    ['KeyL', 'l', true, false], ['Equal', '=', false, false]];
+  const kept = await page.evaluate((table) => table.map(([code, key, ctrl]) => {
+    const event = new KeyboardEvent('keydown', { code, key, ctrlKey: !!ctrl, bubbles: true, cancelable: true });
+    document.getElementById('canvas').dispatchEvent(event);
+    document.getElementById('canvas').dispatchEvent(new KeyboardEvent('keyup', { code, key, bubbles: true }));
+    return event.defaultPrevented;
+  }), keys);
+  const wrong = keys.filter(([code, , ctrl, want = true], i) => kept[i] !== want).map(([code, , ctrl]) => `${ctrl ? 'Ctrl+' : ''}${code}`);
+  if (wrong.length) throw new Error(`the browser's action was wrongly kept or let through for ${wrong.join(', ')}`);
+  seen.push('the game\'s keys are kept from the browser (Space, arrows, Backspace, PgUp/PgDn, Home/End, Esc, F2/F3, Ctrl with =, - and 0); Ctrl+R, Ctrl+T, Ctrl+L, F5 are not');
+
+  // Fullscreen and back, by F11 and by the button.
+  const before = await cssize();
+  await page.keyboard.press('F11');
+  await until('fullscreen after F11', () => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const s = Math.min(innerWidth / 800, innerHeight / 600);
+    return !!document.fullscreenElement && Math.abs(r.width - 800 * s) <= 1 && Math.abs(r.height - 600 * s) <= 1;
+  });
+  const full = await cssize();
+  await page.keyboard.press('F11');
+  await until('the window after leaving fullscreen', () => !document.fullscreenElement);
+  await until('the canvas at its size again', (b) => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return Math.round(r.width) === b[0] && Math.round(r.height) === b[1];
+  }, before);
+  await waitfor('10-after-fullscreen', 'the game drawn after fullscreen', (png) => rows(png, RED) >= 8);
+  await page.click('#fullscreen');
+  await until('fullscreen from the button', () => !!document.fullscreenElement);
+  await page.evaluate(() => document.exitFullscreen());
+  await until('the window after the button\'s fullscreen', () => !document.fullscreenElement);
+  seen.push(`F11 and the button filled the screen (canvas ${full.join('x')}) and leaving it gave back ${before.join('x')} with the game drawn`);
+
+  // Saves of the old database move over once: the save is put back under the old name only, from
+  // a page of the same address without the game, which would hold the database open.
+  await page.goto(`${url}no-game`);
+  await page.evaluate((from, to) => new Promise((resolve, reject) => {
+    const src = indexedDB.open(from);
+    src.onsuccess = () => {
+      const get = src.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/game/save.xml');
+      get.onsuccess = () => {
+        const entry = get.result;
+        src.result.close();
+        indexedDB.deleteDatabase(from).onsuccess = () => {
+          const dst = indexedDB.open(to, 21);
+          dst.onupgradeneeded = () => dst.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+          dst.onsuccess = () => {
+            const tx = dst.result.transaction(['FILE_DATA'], 'readwrite');
+            tx.objectStore('FILE_DATA').put(entry, '/game/save.xml');
+            tx.oncomplete = () => { dst.result.close(); resolve(); };
+            tx.onerror = () => reject(new Error('could not write the old database'));
+          };
+        };
+      };
+    };
+    src.onerror = () => reject(new Error('no game database'));
+  }), DB, OLDDB);
+  logs = [];
+  await page.goto(url, { waitUntil: 'load' });
+  await title('11-title-moved');
+  await story(logs);
+  await waitfor('12-red-moved', 'red boot text from the moved save', (png) => rows(png, RED) >= 8 && rows(png, WHITE) === 0);
+  if (!(await savedin(DB)).includes('<color r="230"')) throw new Error('the old save was not copied into the game\'s database');
+  seen.push(`a save under the old database "${OLDDB}" moved over to "${DB}" and was played`);
+  const errors = logs.filter((l) => l.startsWith('page error'));
+  if (errors.length) throw new Error(errors.join('; '));
+  await page.close();
+}
+
+// A phone: 390 x 844 with touch. The STORY tap boots, the hidden text field takes what the
+// on-screen keyboard types (characters, Backspace, Enter) and the Esc button closes a page.
+async function phone(browser, url, seen) {
+  const context = await browser.createBrowserContext();
+  page = await context.newPage();
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  const logs = [];
+  page.on('console', (m) => { logs.push(m.text()); pagelog.push(m.text()); });
+  page.on('pageerror', (e) => { logs.push(`page error: ${e.message}`); pagelog.push(`page error: ${e.message}`); });
+  await page.goto(url, { waitUntil: 'load' });
+  const [w, h] = await cssize();
+  const row = (ROW * w) / 800;
+  if (w !== 390 || Math.abs(h - 292) > 1) throw new Error(`the canvas is ${w}x${h} on a 390 wide phone`);
+  await waitfor('20-phone-title', 'the title on the phone', (png) => brightrows(png, row * 2) >= 2);
+  if (!(await shown('#touchkeys'))) throw new Error('no row of touch keys');
+
+  const box = await (await page.$('#canvas')).boundingBox();
+  // A finger stays down for a few frames; it is held until the boot has run.
+  await page.touchscreen.touchStart(box.x + (400 * w) / 800, box.y + (270 * w) / 800);
+  const end = Date.now() + 60000;
+  while (!logs.some((l) => l.trim() === digest)) {
+    if (Date.now() > end) throw new Error(`no boot after tapping STORY: ${logs.slice(-5).join(' | ')}`);
+    await pause(200);
+  }
+  await page.touchscreen.touchEnd();
+  if (!(await page.evaluate(() => document.activeElement === document.getElementById('typing')))) {
+    throw new Error('tapping the game did not give the text field the focus (no on-screen keyboard)');
+  }
+  await waitfor('21-phone-boot', 'the boot text on the phone', (png) => brightrows(png, row) >= 8);
+  seen.push(`phone: canvas ${w}x${h}, tapping STORY booted and gave the hidden text field the focus`);
+
+  // What an on-screen keyboard sends: text without key events, deletions, a line break.
+  const keyboard = async (text) => page.keyboard.sendCharacter(text);
+  await keyboard('clearx');
+  await page.evaluate(() => document.execCommand('delete'));
+  await keyboard('\n');
+  await waitfor('22-phone-cleared', 'a console cleared from the on-screen keyboard', (png) => brightrows(png, row) <= 1);
+  await keyboard('ls');
+  await keyboard('\n');
+  await waitfor('23-phone-ls', 'ls on the phone', (png) => brightrows(png, row) >= 1 + homeentries);
+  await keyboard('clear\n');
+  await waitfor('24-phone-cleared', 'clear on the phone', (png) => brightrows(png, row) <= 1);
+  await keyboard('browser greywire.net\n');
+  await waitfor('25-phone-page', 'the greywire.net page on the phone', (png) => brightrows(png, row) >= 15);
+  await page.tap('#touchkeys button[data-code="Escape"]');
+  await waitfor('26-phone-closed', 'the console after the Esc button', (png) => brightrows(png, row) <= 3);
+  seen.push('phone: typed "clearx", Backspace, Enter, then ls and a page from the hidden field; the Esc button closed the page');
+  const errors = logs.filter((l) => l.startsWith('page error'));
+  if (errors.length) throw new Error(errors.join('; '));
+  await context.close();
+}
+
+// Browsers that keep no saves, or have no WebGL: one plain message, and the game where it can go on.
+async function without(browser, url, seen) {
+  const cases = [
+    { name: 'no IndexedDB', says: 'does not offer IndexedDB', plays: true,
+      setup: () => Object.defineProperty(window, 'indexedDB', { get: () => undefined }) },
+    { name: 'IndexedDB refused', says: 'refuses Kelvora its storage', plays: true,
+      setup: () => { IDBFactory.prototype.open = () => { throw new DOMException('The operation is insecure.', 'SecurityError'); }; } },
+    { name: 'no WebGL', says: 'needs WebGL', plays: false,
+      setup: () => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+        };
+      } },
+  ];
+  for (const c of cases) {
+    const context = await browser.createBrowserContext();
+    page = await context.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    const logs = [];
+    page.on('console', (m) => { logs.push(m.text()); pagelog.push(m.text()); });
+    page.on('pageerror', (e) => { logs.push(`page error: ${e.message}`); pagelog.push(`page error: ${e.message}`); });
+    await page.evaluateOnNewDocument(c.setup);
+    await page.goto(url, { waitUntil: 'load' });
+    await until(`the message for ${c.name}`, (says) => document.getElementById('notice').textContent.includes(says), c.says);
+    const shot = c.name.replace(/ /g, '-');
+    if (c.plays) {
+      await title(`30-${shot}`);
+      await story(logs);
+      await waitfor(`31-${shot}`, `the boot text with ${c.name}`, (png) => rows(png, WHITE) >= 8);
+    }
+    const errors = logs.filter((l) => l.startsWith('page error') || /Assertion failed|Aborted/.test(l));
+    if (errors.length) throw new Error(`${c.name}: ${errors.join('; ')}`);
+    seen.push(`${c.name}: the page says so${c.plays ? ' and the game boots all the same' : ''}`);
+    await context.close();
+  }
+}
+
 async function main() {
   fs.mkdirSync(shotdir, { recursive: true });
   for (const f of fs.readdirSync(shotdir)) fs.rmSync(path.join(shotdir, f));
@@ -148,71 +441,15 @@ async function main() {
   });
   const seen = [];
   try {
-    page = await browser.newPage();
-    await page.setViewport({ width: 1024, height: 768 });
-    let logs = [];
-    page.on('console', (m) => logs.push(m.text()));
-    page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
-
-    await page.goto(url, { waitUntil: 'load' });
-    await title('01-title');
-    seen.push('title screen shown');
-
-    await story(logs);
-    await waitfor('02-boot', 'the boot text', (png) => rows(png, WHITE) >= 8);
-    seen.push(`STORY booted, digest ${digest.slice(0, 12)}... as shipped`);
-
-    await line('clear', '03-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
-    const ls = await line('ls', '04-ls', 'the home folder listing', (png) => rows(png, WHITE) >= 1 + homeentries);
-    seen.push(`ls listed the home folder (${rows(ls, WHITE) - 1} rows under the echo, ${homeentries} shipped files)`);
-
-    await line('clear', '05-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
-    const pageshot = await line('browser greywire.net', '06-greywire', 'the greywire.net page',
-      (png) => rows(png, WHITE) >= 15);
-    seen.push(`browser greywire.net showed the page (${rows(pageshot, WHITE)} rows)`);
-    await hold('Escape', '06-closed', 'the console again', (png) => rows(png, WHITE) <= 3);
-
-    await line('color 1', '07-red', 'red text after color 1', (png) => rows(png, RED) >= 1 && rows(png, WHITE) === 0);
-    await typed('exit', RED);
-    await page.keyboard.down('Enter');
-    // exit saves and stops the loop; the save must reach IndexedDB before the page goes away.
-    const stored = async () => page.evaluate(() => new Promise((resolve) => {
-      const open = indexedDB.open('/game');
-      open.onerror = () => resolve('');
-      open.onsuccess = () => {
-        const db = open.result;
-        try {
-          const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/game/save.xml');
-          get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : '');
-          get.onerror = () => resolve('');
-        } catch (e) {
-          resolve('');
-        }
-      };
-    }));
-    const end = Date.now() + 30000;
-    let saved = '';
-    while (!(saved = await stored()).includes('<color r="230" g="41" b="55"')) {
-      if (Date.now() > end) throw new Error(`save.xml in IndexedDB has no red text colour: ${saved || '(none)'}`);
-      await pause(200);
-    }
-    await page.keyboard.up('Enter');
-    seen.push('exit saved save.xml into IndexedDB with the red text colour');
-
-    logs = [];
-    page.removeAllListeners('console');
-    page.on('console', (m) => logs.push(m.text()));
-    await page.reload({ waitUntil: 'load' });
-    await title('08-title-after-reload');
-    await story(logs);
-    await waitfor('09-red-after-reload', 'red boot text after the reload',
-      (png) => rows(png, RED) >= 8 && rows(png, WHITE) === 0);
-    seen.push('after a reload the boot text is red again: the save came back');
+    await desktop(browser, url, seen);
+    await phone(browser, url, seen);
+    await without(browser, url, seen);
     for (const s of seen) console.log(`web smoke: ${s}`);
     console.log(`web smoke: PASS (screenshots in ${shotdir})`);
   } catch (e) {
     for (const s of seen) console.log(`web smoke: ${s}`);
     console.error(`web smoke: FAIL: ${e.message}`);
+    console.error(`web smoke: the page's last lines:\n  ${pagelog.slice(-15).join('\n  ')}`);
     process.exitCode = 1;
   } finally {
     await browser.close();
