@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# ./release: builds dist/kelvora-windows-x64.zip, dist/kelvora-web/ and the Debian package from the
-# same sources, then runs the Windows and web smoke tests (./test checks the package).
+# ./release: builds dist/kelvora-windows-x64.zip, dist/kelvora-web/ (and the same as
+# dist/kelvora-web.zip, index.html at its root, as HTML5 game hosts take it) and the Debian package
+# from the same sources, then runs the Windows and web smoke tests (./test checks the package).
 # Exits non-zero when a build or a smoke test fails.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -72,19 +73,39 @@ build_web() {
     -DCMAKE_BUILD_TYPE=Release -DKELVORA_DEPS_PREFIX="$root/.deps/web" \
     -DKELVORA_WEB_FILES="$files" >/dev/null
   cmake --build "$out" --target kelvora -j"$jobs"
-  rm -rf "$dist/kelvora-web"
-  mkdir -p "$dist/kelvora-web"
-  # The build writes kelvora.js (not emscripten's own HTML page); index.html is ours.
-  cp "$out/kelvora.js" "$out/kelvora.wasm" "$out/kelvora.data" "$dist/kelvora-web/"
-  cp packaging/web/index.html "$dist/kelvora-web/"
+  local web="$dist/kelvora-web" last=""
+  [ -f "$web/kelvora.wasm" ] && last=$(stat -c %s "$web/kelvora.wasm")
+  rm -rf "$web" "$dist/kelvora-web.zip"
+  mkdir -p "$web"
+  # The build writes kelvora.js (not emscripten's own HTML page); index.html is ours. Its loading
+  # bar counts the downloads against their sizes, written in here.
+  cp "$out/kelvora.js" "$out/kelvora.wasm" "$out/kelvora.data" "$web/"
+  local sizes
+  sizes=$(printf '{"kelvora.js":%d,"kelvora.wasm":%d,"kelvora.data":%d}' "$(stat -c %s "$web/kelvora.js")" \
+    "$(stat -c %s "$web/kelvora.wasm")" "$(stat -c %s "$web/kelvora.data")")
+  sed "s|/\*KELVORA_SIZES\*/null|$sizes|" packaging/web/index.html >"$web/index.html"
+  grep -q '"kelvora.wasm":' "$web/index.html" || { echo "release: no sizes in index.html" >&2; return 1; }
+  cp build/icons/kelvora-32.png "$web/favicon.png"
+  (cd "$web" && zip -q -r -9 "$dist/kelvora-web.zip" .)
+  # The program's size beside the last build's, for the summary (this runs in a subshell).
+  local before="none in dist/"
+  [ -z "$last" ] || before="$((last / 1024)) KiB"
+  echo "$(($(stat -c %s "$web/kelvora.wasm") / 1024)) KiB kelvora.wasm," \
+    "$(($(gzip -9 -c "$web/kelvora.wasm" | wc -c) / 1024)) KiB gzipped (last build: $before)" \
+    >"$root/build/release/web-size.txt"
 }
 
 smoke_windows() { bash packaging/windows/smoke.sh "$dist/kelvora-windows-x64.zip" "$dist/screenshots/windows"; }
 
+# Played from the upload zip, unpacked as a game host would serve it.
 smoke_web() {
+  local served="$root/build/release/web-served"
+  rm -rf "$served"
+  mkdir -p "$served"
+  unzip -q "$dist/kelvora-web.zip" -d "$served"
+  [ -f "$served/index.html" ] || { echo "release: kelvora-web.zip has no index.html at its root" >&2; return 1; }
   (cd packaging/web/smoke && npm ci --no-audit --no-fund --loglevel=error) &&
-    node packaging/web/smoke/smoke.mjs "$dist/kelvora-web" "$dist/screenshots/web" \
-    "$root/data/apps/homedir"
+    node packaging/web/smoke/smoke.mjs "$served" "$dist/screenshots/web" "$root/data/apps/homedir"
 }
 
 timed "set-up (toolchains, cross-built libraries)" bash scripts/setup.sh --release
@@ -101,6 +122,7 @@ timed "web smoke test" smoke_web || status=1
 echo "release: ---"
 printf 'release: %s\n' "${summary[@]}"
 echo "release: $(du -k "$dist/kelvora-windows-x64.zip" | cut -f1) KiB dist/kelvora-windows-x64.zip"
-echo "release: $(du -sk "$dist/kelvora-web" | cut -f1) KiB dist/kelvora-web/"
+echo "release: $(du -sk "$dist/kelvora-web" | cut -f1) KiB dist/kelvora-web/, $(du -k "$dist/kelvora-web.zip" | cut -f1) KiB dist/kelvora-web.zip"
+echo "release: web program: $(cat "$root/build/release/web-size.txt" 2>/dev/null || echo "not built")"
 [ $status = 0 ] && echo "release: all smoke tests passed" || echo "release: a smoke test FAILED"
 exit $status
