@@ -30,9 +30,6 @@ elseif(EMSCRIPTEN)
   set_target_properties(kelvora PROPERTIES SUFFIX ".js")
   target_link_options(kelvora PRIVATE
     -sUSE_GLFW=3 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
-    # raylib's RGFW web back end hands control to the browser inside every event poll
-    # (emscripten_sleep(0)), which only an Asyncify build can do.
-    -sASYNCIFY
     -sEXPORTED_RUNTIME_METHODS=ccall
     # raylib's RGFW key handlers, written in JavaScript, call these. The JavaScript helper's name
     # starts with a $, which make and the shell would eat, so it comes from a file.

@@ -165,6 +165,11 @@ EM_JS(void, kelvora_mount, (), {
 
 }  // namespace
 
+// raylib's web back end hands control to the browser in every event poll with emscripten_sleep(0),
+// which only an Asyncify build can do, at nearly half the program's size. The game's frames run
+// from the browser's own loop, which delivers the events between frames: nothing to hand over.
+extern "C" void emscripten_sleep(unsigned int) {}
+
 // Called from JavaScript once IndexedDB has filled the game folder.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
   // Emscripten starts a process with the umask 0777, so every new file would get no permission
