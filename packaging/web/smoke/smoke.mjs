@@ -1,9 +1,11 @@
 // Smoke test of the web build in Debian's headless Chromium: serves the build on 127.0.0.1,
 // plays the first minutes (title, boot, ls, a page, exit), starts again from the page's offer and
 // checks that the saved colours came back from IndexedDB and that saves of the old database move
-// over; checks the page itself (loading bar, favicon, the keys kept from the browser, fullscreen
-// and back), a phone with touch (the hidden text field, the Esc button) and the browsers that
-// keep no saves or have no WebGL. Waits for what the canvas or the page shows, never for a fixed
+// over; checks what a screen reader gets (the canvas as an application named Kelvora, and the
+// live region holding what ls and a page printed, in the browser's accessibility tree too), the
+// page itself (loading bar, favicon, the keys kept from the browser, fullscreen and back), a
+// phone with touch (the hidden text field, the Esc button) and the browsers that keep no saves
+// or have no WebGL. Waits for what the canvas or the page shows, never for a fixed
 // time.
 // Usage: node smoke.mjs WEB_DIR SCREENSHOT_DIR SHIPPED_HOMEDIR
 import crypto from 'node:crypto';
@@ -194,6 +196,39 @@ const cssize = () => page.evaluate(() => {
   return [Math.round(r.width), Math.round(r.height)];
 });
 
+// The lines the game wrote into the page's live region, which a screen reader reads out.
+const spokenlines = () => page.evaluate(() =>
+  [...(document.getElementById('kelvora-speech')?.children || [])].map((line) => line.textContent));
+
+// The role and name of the element and every accessible name under it, as the browser's
+// accessibility tree gives them to a screen reader.
+async function accessible(selector) {
+  const tree = await page.accessibility.snapshot({ root: await page.$(selector), interestingOnly: false });
+  const names = [];
+  const walk = (node) => {
+    if (node.name) names.push(node.name);
+    for (const child of node.children || []) walk(child);
+  };
+  if (tree) walk(tree);
+  return { role: tree?.role, name: tree?.name, names };
+}
+
+// Waits until the live region holds every one of lines, on the page and in the accessibility tree.
+async function spoken(what, lines, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const region = await spokenlines();
+    const tree = await accessible('#kelvora-speech');
+    const missing = lines.filter((l) => !region.includes(l) || !tree.names.some((n) => n.includes(l)));
+    if (!missing.length) return { region, tree };
+    if (Date.now() > end) {
+      throw new Error(`the live region lacks ${what}: ${JSON.stringify(missing)}; it holds ${JSON.stringify(region)}` +
+        ` (role ${tree.role}, names in the accessibility tree ${JSON.stringify(tree.names)})`);
+    }
+    await pause(200);
+  }
+}
+
 const shown = (selector) => page.evaluate((sel) => {
   const el = document.querySelector(sel);
   return !!el && !el.hidden && el.getBoundingClientRect().height > 0;
@@ -221,6 +256,18 @@ async function desktop(browser, url, seen) {
   if (!look.loading.endsWith(' 100%') || !look.loadinghidden) throw new Error(`loading bar ended at "${look.loading}"`);
   seen.push(`the page has its viewport tag and favicon; the loading bar ended at "${look.loading}"`);
 
+  // A screen reader finds the canvas as an application (it hands the keys over) under the game's name.
+  const canvas = await accessible('#canvas');
+  const attributes = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return [c.getAttribute('role'), c.getAttribute('aria-label')];
+  });
+  if (attributes.join() !== 'application,Kelvora' || canvas.role !== 'application' || canvas.name !== 'Kelvora') {
+    throw new Error(`the canvas has role=${attributes[0]} aria-label=${attributes[1]}, and is "${canvas.role}" named ` +
+      `"${canvas.name}" in the accessibility tree`);
+  }
+  seen.push('the canvas is an application named Kelvora in the accessibility tree');
+
   await story(logs);
   await waitfor('02-boot', 'the boot text', (png) => rows(png, WHITE) >= 8);
   seen.push(`STORY booted, digest ${digest.slice(0, 12)}... as shipped`);
@@ -228,11 +275,19 @@ async function desktop(browser, url, seen) {
   await line('clear', '03-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
   const ls = await line('ls', '04-ls', 'the home folder listing', (png) => rows(png, WHITE) >= 1 + homeentries);
   seen.push(`ls listed the home folder (${rows(ls, WHITE) - 1} rows under the echo, ${homeentries} shipped files)`);
+  // Speech is off, yet the live region gets what the console printed.
+  const names = fs.readdirSync(homedir);
+  const heard = await spoken('the home folder listing', names);
+  seen.push(`the live region (${heard.tree.role}) holds the listing, ${names.length} names from ${names[0]} to ` +
+    `${names.at(-1)}, on the page and in the accessibility tree`);
 
   await line('clear', '05-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
   const pageshot = await line('browser greywire.net', '06-greywire', 'the greywire.net page',
     (png) => rows(png, WHITE) >= 15);
   seen.push(`browser greywire.net showed the page (${rows(pageshot, WHITE)} rows)`);
+  const first = fs.readFileSync(path.join(homedir, '..', 'websites', 'greywire.net'), 'utf8').split('\n')[0].trimEnd();
+  await spoken('the page\'s first line', [first]);
+  seen.push(`the live region holds the page's first line "${first}", in the accessibility tree too`);
   await hold('Escape', '06-closed', 'the console again', (png) => rows(png, WHITE) <= 3);
 
   await line('color 1', '07-red', 'red text after color 1', (png) => rows(png, RED) >= 1 && rows(png, WHITE) === 0);
