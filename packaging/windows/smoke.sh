@@ -2,9 +2,10 @@
 # Smoke test of the Windows zip under wine and Xvfb, unzipped into a folder whose name is outside
 # every ANSI code page and started from another working directory: the window opens, STORY boots
 # with the shipped boot digest, ls lists the home folder, `color 1` then `exit` writes save.xml
-# in the game's folder, a second start reads it back and a second save replaces the first. Then
-# the folder is made read-only: the game plays from its copy under %LOCALAPPDATA%\Kelvora, says
-# so, and saves there.
+# in the game's folder, a second start reads it back and a second save replaces the first. A start
+# with --speech plays on with speech on (SAPI speaks or the console says it is not available), and
+# `speech off` turns it off and is saved. Then the folder is made read-only: the game plays from
+# its copy under %LOCALAPPDATA%\Kelvora, says so, and saves there.
 # Usage: smoke.sh ZIP SCREENSHOT_DIR
 set -euo pipefail
 zip=$(realpath "$1")
@@ -51,12 +52,13 @@ wineserver -w
 # text must be on screen before the Return that ends it goes down.
 
 # launch [COMMAND...]: starts the game under wine, from a working directory that is not its folder
-# (as a shortcut or the Run dialog may), through COMMAND when one is given, and waits for the
-# title on screen.
+# (as a shortcut or the Run dialog may), through COMMAND when one is given, with the switches in
+# ARGS, and waits for the title on screen.
+ARGS=()
 launch() {
   : >"$WORK/out.log"
   : >"$WORK/err.log"
-  (cd "$WORK/elsewhere" && exec "$@" wine "$GAME/kelvora.exe" >>"$WORK/out.log" 2>>"$WORK/err.log") &
+  (cd "$WORK/elsewhere" && exec "$@" wine "$GAME/kelvora.exe" "${ARGS[@]}" >>"$WORK/out.log" 2>>"$WORK/err.log") &
   GAMEPID=$!
   find_window
   until_true 60 title_shown || fail "the title did not show"
@@ -152,6 +154,42 @@ echo "windows smoke: the second start read save.xml back (red text)"
 save_and_exit 2 0,228,48
 echo "windows smoke: the second save replaced the first"
 
+# row FILE ROW: one console row of a screenshot, as ImageMagick reads a part of a file.
+row() { echo "$1[800x24+0+$(($2 * 24))]"; }
+# answered NAME ROW: the screenshot NAME has text in console row ROW.
+answered() {
+  [ "$(convert "$(row "$(shot "$1")" "$2")" -fill black +opaque "rgb($TEXT)" \
+    -format '%[fx:maxima.r+maxima.g+maxima.b>0]' info:)" = 1 ]
+}
+
+# --speech: Windows' voice (SAPI) speaks, or the console says "speech is not available"; either
+# way the game plays on. `speech` answers "speech is on" or "speech is off": its answer differs
+# from the one it gives after `speech off`, so the switch turned speech on.
+ARGS=(--speech)
+launch
+ARGS=()
+boot || fail "--speech did not boot: $(grep -v '^INFO' "$WORK/out.log" | head -c 300)"
+until_true 60 rows_at_least 05-speech-boot "$TEXT" 8 || fail "no boot text with --speech"
+typeline clear
+enter 30 cleared || fail "clear did not empty the console with --speech"
+typeline speech
+enter 30 answered 06-speech-on 1 || fail "speech gave no answer with --speech"
+typeline "speech off"
+enter 30 answered 07-speech-off 3 || fail "speech off gave no answer"
+typeline clear
+enter 30 cleared || fail "clear did not empty the console after speech off"
+typeline speech
+enter 30 answered 08-speech-is-off 1 || fail "speech gave no answer after speech off"
+differ=$(compare -metric AE "$(row "$SHOTS/06-speech-on.png" 1)" "$(row "$SHOTS/08-speech-is-off.png" 1)" null: 2>&1) || true
+[ "$differ" -gt 0 ] 2>/dev/null ||
+  fail "--speech did not turn speech on: speech answered as after speech off (06-speech-on.png, 08-speech-is-off.png)"
+typeline exit
+enter 60 gone || fail "exit did not end the game run with --speech"
+wait_exit 10
+[ "$STATUS" = 0 ] || fail "exit did not end the game run with --speech with status 0"
+grep -q '<speech value="false"' "$GAME/save.xml" || fail "speech off was not saved: $(cat "$GAME/save.xml")"
+echo "windows smoke: --speech booted and turned speech on (screenshots 05-08), speech off turned it off"
+
 # A folder the player cannot write (Program Files, a read-only share). Root writes anywhere, so
 # the game runs without the capability that lets it, and so does the wine server that opens its
 # files for it (a new one: the one still running has the capability).
@@ -167,7 +205,7 @@ KEPT=$(find "$WINEPREFIX/drive_c/users" -mindepth 4 -maxdepth 4 -type d -path '*
   fail "no per-user copy under %LOCALAPPDATA%\\Kelvora"
 TEXT=255,255,255
 # The boot text and the two lines saying where the game is kept.
-until_true 60 rows_at_least 05-kept "$TEXT" 10 || fail "no boot text with the per-user folder"
+until_true 60 rows_at_least 09-kept "$TEXT" 10 || fail "no boot text with the per-user folder"
 echo "windows smoke: a read-only folder plays from ${KEPT#"$WINEPREFIX/"} and says so"
 save_and_exit 3 0,121,241
 [ "$(md5sum "$GAME/save.xml")" = "$before" ] || fail "the read-only folder's save.xml changed"
