@@ -480,6 +480,35 @@ async function without(browser, url, seen) {
   }
 }
 
+// How long a player on a 20 Mbit/s line with 40 ms latency waits for the title: from the
+// navigation to the first screenshot that shows it, nothing cached. Printed, not judged: the
+// machine running this may be busy with other work.
+async function loadtime(browser, url, seen) {
+  const context = await browser.createBrowserContext();
+  page = await context.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  await page.setCacheEnabled(false);
+  await page.emulateNetworkConditions({ download: 20e6 / 8, upload: 20e6 / 8, latency: 40 });
+  const start = Date.now();
+  await page.goto(url, { waitUntil: 'load' });
+  const loaded = Date.now() - start;
+  // No pause between screenshots here: each one is a step of the measurement.
+  let before = loaded;
+  while (rows(await screenshot('40-title-throttled'), WHITE, 2, 7) < 2) {
+    before = Date.now() - start;
+    if (before > 60000) throw new Error('no title within a minute at 20 Mbit/s (see 40-title-throttled.png)');
+  }
+  const titled = Date.now() - start;
+  // When the last of the game's downloads ended, by the page's own clock from the navigation.
+  const downloaded = await page.evaluate(() => Math.max(...performance.getEntriesByType('resource')
+    .filter((r) => /kelvora\.(js|wasm|data)$/.test(r.name)).map((r) => r.responseEnd)));
+  const s = (ms) => (ms / 1000).toFixed(2);
+  seen.push(`at 20 Mbit/s and 40 ms latency, nothing cached, the title was on screen ${s(titled)} s after the ` +
+    `navigation (not yet at ${s(before)} s; the page's load event at ${s(loaded)} s, the game's downloads done ` +
+    `at ${s(downloaded)} s; target 3.5 s)`);
+  await context.close();
+}
+
 async function main() {
   fs.mkdirSync(shotdir, { recursive: true });
   for (const f of fs.readdirSync(shotdir)) fs.rmSync(path.join(shotdir, f));
@@ -499,6 +528,7 @@ async function main() {
     await desktop(browser, url, seen);
     await phone(browser, url, seen);
     await without(browser, url, seen);
+    await loadtime(browser, url, seen);
     for (const s of seen) console.log(`web smoke: ${s}`);
     console.log(`web smoke: PASS (screenshots in ${shotdir})`);
   } catch (e) {
