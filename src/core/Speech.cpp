@@ -142,23 +142,23 @@ void ensurestarted() {
   s.backend->start();
 }
 
+// Cuts off what is being said and what waits, and says lines instead.
+void sayinstead(const std::vector<std::string>& lines) {
+  State& s = state();
+  s.waiting.clear();
+  s.backend->cancel();
+  for (const std::string& text : lines) push(Waiting{text});
+}
+
 void repeat() {
   State& s = state();
   const double now = GetTime();
   s.repeatdepth = (now - s.lastrepeat <= repeatwindow && s.repeatdepth == 0) ? 1 : 0;
   s.lastrepeat = now;
-  s.waiting.clear();
-  s.backend->cancel();
-  for (const std::string& text : s.answers[static_cast<std::size_t>(s.repeatdepth)])
-    push(Waiting{text});
+  sayinstead(s.answers[static_cast<std::size_t>(s.repeatdepth)]);
 }
 
-void readscreen() {
-  State& s = state();
-  s.waiting.clear();
-  s.backend->cancel();
-  for (const std::string& text : Game::screenlines()) push(Waiting{text});
-}
+void readscreen() { sayinstead(Game::screenlines()); }
 
 }  // namespace
 
@@ -267,14 +267,8 @@ void typed(char c) {
   }
 }
 
-void erased(char c) {
-  if (!fed()) return;
-  if (keys()) {
-    interrupt(keyname(c));
-  } else {
-    silence();
-  }
-}
+// A removed character is said as a typed one is.
+void erased(char c) { typed(c); }
 
 bool keys() { return speechkeys; }
 
