@@ -656,8 +656,10 @@ void bigfilefigures(const fs::path& home) {
 struct Startup {
   double cpu = 0;     // main-thread CPU seconds up to the first title frame
   double rss = 0;     // resident bytes at that moment
-  double frames = 0;  // cutscene frames loaded, and their decoded bytes
+  double frames = 0;  // cutscene frames loaded at the title, and their decoded bytes
   double framebytes = 0;
+  double endingms = 0;  // the ending's first frame, which loads the frames (game only)
+  double endingframes = 0;
 };
 
 double residentbytes() {
@@ -693,8 +695,17 @@ int startupchild(const std::string& who, const std::string& result) {
     s.frames += 1;
     s.framebytes += static_cast<double>(t.width) * t.height * 4;
   }
+  if (who == "game") {
+    // The frames wait for the ending: its first frame is where they cost.
+    const double wall = wallseconds();
+    currentscene = 2;
+    Game::endingframe();
+    s.endingms = (wallseconds() - wall) * 1000;
+    s.endingframes = static_cast<double>(CutscenePlayer::frames.size());
+  }
   std::ofstream out(result);
-  out << s.cpu << ' ' << s.rss << ' ' << s.frames << ' ' << s.framebytes << '\n';
+  out << s.cpu << ' ' << s.rss << ' ' << s.frames << ' ' << s.framebytes << ' ' << s.endingms << ' '
+      << s.endingframes << '\n';
   out.close();
   std::_Exit(0);
 }
@@ -716,14 +727,14 @@ Startup runchild(const std::string& self, const std::string& who, const fs::path
   waitpid(pid, &status, 0);
   Startup s;
   std::ifstream in(result);
-  if (!(in >> s.cpu >> s.rss >> s.frames >> s.framebytes))
+  if (!(in >> s.cpu >> s.rss >> s.frames >> s.framebytes >> s.endingms >> s.endingframes))
     die("start-up run of " + who + " failed");
   fs::remove(result);
   return s;
 }
 
 void startupfigures(const std::string& self, const fs::path& gamefolder, const fs::path& home) {
-  std::vector<double> cpu, rss, gamecpu, barecpu, gamerss, barerss;
+  std::vector<double> cpu, rss, gamecpu, barecpu, gamerss, barerss, ending;
   Startup last;
   for (int r = 0; r < 7; ++r) {
     Startup g, b;
@@ -740,6 +751,7 @@ void startupfigures(const std::string& self, const fs::path& gamefolder, const f
     barecpu.push_back(b.cpu * 1000);
     gamerss.push_back(g.rss / 1e6);
     barerss.push_back(b.rss / 1e6);
+    ending.push_back(g.endingms);
     last = g;
   }
   heading("Start-up (fresh processes)");
@@ -749,8 +761,10 @@ void startupfigures(const std::string& self, const fs::path& gamefolder, const f
   row("resident memory at the title vs the bare program", rss, "report", 0);
   row("  game (MB)", gamerss, "", 0);
   row("  bare (MB)", barerss, "", 0);
-  std::printf("  cutscene: %.0f frames, %.1f MB decoded and held as textures\n", last.frames,
-              last.framebytes / 1e6);
+  std::printf("  cutscene: %.0f frames held as textures at the title (%.1f MB decoded)\n",
+              last.frames, last.framebytes / 1e6);
+  row("the ending's first frame, which loads the cutscene's frames (ms)", ending, "report", 0);
+  std::printf("  (it loaded %.0f frames)\n", last.endingframes);
 }
 
 // ---- culled drawing against drawing everything ----

@@ -35,10 +35,22 @@ elseif(EMSCRIPTEN)
     # starts with a $, which make and the shell would eat, so it comes from a file.
     "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/packaging/web/library-functions.json"
-    # The shipped files are preloaded beside the game folder, which lives in IndexedDB.
+    # The shipped files are preloaded beside the game folder, which lives in IndexedDB: what the
+    # title and the terminal need before the game starts...
     "SHELL:--preload-file ${KELVORA_WEB_FILES}/apps@/ship/apps"
-    "SHELL:--preload-file ${KELVORA_WEB_FILES}/assets@/ship/assets")
+    "SHELL:--preload-file ${KELVORA_WEB_FILES}/assets/Arial.ttf@/ship/assets/Arial.ttf"
+    "SHELL:--preload-file ${KELVORA_WEB_FILES}/assets/sfx@/ship/assets/sfx")
   set_property(TARGET kelvora APPEND PROPERTY LINK_DEPENDS "${KELVORA_WEB_FILES}/apps")
+  # ...and, in a package of their own that the page fetches once the title shows, the music and
+  # the ending's frames: most of the bytes, which no one needs in the first minute (the font's
+  # licence goes with them).
+  add_custom_command(TARGET kelvora POST_BUILD
+    COMMAND "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager" kelvora-media.data
+            --preload "${KELVORA_WEB_FILES}/assets/music@/ship/assets/music"
+                      "${KELVORA_WEB_FILES}/assets/endingcutscene@/ship/assets/endingcutscene"
+                      "${KELVORA_WEB_FILES}/assets/Arial.ttf.LICENSE.txt@/ship/assets/Arial.ttf.LICENSE.txt"
+            --js-output=kelvora-media.js --no-node
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}" VERBATIM)
 else()
   message(FATAL_ERROR "cross build for an unknown platform")
 endif()

@@ -2,6 +2,7 @@
 # ./release: builds dist/kelvora-windows-x64.zip, dist/kelvora-web/ (and the same as
 # dist/kelvora-web.zip, index.html at its root, as HTML5 game hosts take it) and the Debian package
 # from the same sources, then runs the Windows and web smoke tests (./test checks the package).
+# ./release web (or windows, or deb, or any of them) builds and checks only those.
 # Exits non-zero when a build or a smoke test fails.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -79,7 +80,8 @@ build_web() {
   mkdir -p "$web"
   # The build writes kelvora.js (not emscripten's own HTML page); index.html is ours. Its loading
   # bar counts the downloads against their sizes, written in here.
-  cp "$out/kelvora.js" "$out/kelvora.wasm" "$out/kelvora.data" "$web/"
+  cp "$out/kelvora.js" "$out/kelvora.wasm" "$out/kelvora.data" "$out/kelvora-media.js" \
+    "$out/kelvora-media.data" "$web/"
   local sizes
   sizes=$(printf '{"kelvora.js":%d,"kelvora.wasm":%d,"kelvora.data":%d}' "$(stat -c %s "$web/kelvora.js")" \
     "$(stat -c %s "$web/kelvora.wasm")" "$(stat -c %s "$web/kelvora.data")")
@@ -108,21 +110,36 @@ smoke_web() {
     node packaging/web/smoke/smoke.mjs "$served" "$dist/screenshots/web" "$root/data/apps/homedir"
 }
 
+# ./release windows, ./release web or ./release deb builds (and smoke-tests) only those.
+wanted=("$@")
+[ ${#wanted[@]} -gt 0 ] || wanted=(windows web deb)
+for w in "${wanted[@]}"; do
+  case $w in
+    windows | web | deb) ;;
+    *) echo "usage: ./release [windows] [web] [deb]" >&2 && exit 2 ;;
+  esac
+done
+want() { [[ " ${wanted[*]} " == *" $1 "* ]]; }
+
 timed "set-up (toolchains, cross-built libraries)" bash scripts/setup.sh --release
 timed "Linux build and generated assets" bash scripts/build.sh
 prepare_files
-timed "Windows build" build_windows
-timed "web build" build_web
-timed "Debian package" bash scripts/package.sh
+if want windows; then timed "Windows build" build_windows; fi
+if want web; then timed "web build" build_web; fi
+if want deb; then timed "Debian package" bash scripts/package.sh; fi
 
 status=0
-timed "Windows smoke test" smoke_windows || status=1
-timed "web smoke test" smoke_web || status=1
+if want windows; then timed "Windows smoke test" smoke_windows || status=1; fi
+if want web; then timed "web smoke test" smoke_web || status=1; fi
 
 echo "release: ---"
 printf 'release: %s\n' "${summary[@]}"
-echo "release: $(du -k "$dist/kelvora-windows-x64.zip" | cut -f1) KiB dist/kelvora-windows-x64.zip"
-echo "release: $(du -sk "$dist/kelvora-web" | cut -f1) KiB dist/kelvora-web/, $(du -k "$dist/kelvora-web.zip" | cut -f1) KiB dist/kelvora-web.zip"
-echo "release: web program: $(cat "$root/build/release/web-size.txt" 2>/dev/null || echo "not built")"
+if want windows; then
+  echo "release: $(du -k "$dist/kelvora-windows-x64.zip" | cut -f1) KiB dist/kelvora-windows-x64.zip"
+fi
+if want web; then
+  echo "release: $(du -sk "$dist/kelvora-web" | cut -f1) KiB dist/kelvora-web/, $(du -k "$dist/kelvora-web.zip" | cut -f1) KiB dist/kelvora-web.zip"
+  echo "release: web program: $(cat "$root/build/release/web-size.txt" 2>/dev/null || echo "not built")"
+fi
 [ $status = 0 ] && echo "release: all smoke tests passed" || echo "release: a smoke test FAILED"
 exit $status

@@ -15,6 +15,7 @@
 #include "core/Kelvora.h"
 #include "core/Platform.h"
 #include "core/Speech.h"
+#include "core/StaticVars.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,8 @@ EM_JS(void, kelvora_mount, (), {
           }
           Module.kelvoraRunning = true;
           Module.ccall('kelvora_start', null, [], []);
+          // The music and the ending's frames follow while the title shows.
+          if (Module.kelvoraMedia) Module.kelvoraMedia();
         },
         0);
   }
@@ -184,11 +187,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
   }
   Platform::persist();
   Speech::install(Speech::platformbackend());
+  // The page fetches the music and the ending's frames once the title shows (kelvora_media).
+  CutscenePlayer::framesfollow = true;
   Game::startup();
   // The browser paces the frames; a frame-rate wait inside a frame would only spin.
   SetTargetFPS(0);
   emscripten_set_main_loop(frame, 0, 0);
 }
+
+// The page has put the music and the ending's frames under /ship/assets, or given up on them.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_media() { Game::mediaarrived(); }
 
 int main() {
   kelvora_mount();

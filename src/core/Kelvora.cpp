@@ -249,7 +249,7 @@ void startup(int argc, char** argv) {
   try {
     CutscenePlayer::init();
   } catch (const std::exception&) {
-    // The ending copes with missing frames; start-up goes on.
+    // The ending copes without its shot; start-up goes on.
   }
   SetConfigFlags(FLAG_MSAA_4X_HINT);
   if (fullscreen && !IsWindowFullscreen()) ToggleFullscreen();
@@ -267,6 +267,13 @@ void startup(int argc, char** argv) {
   titlefocusshown = false;
   setmouserect(titlezoom(titlelayout()));
   if (!othergame) saytitle();
+}
+
+void mediaarrived() {
+  CutscenePlayer::framesfollow = false;
+  // The boot filled the music list from what was there then: an empty list is filled again, one
+  // that has songs is left as it is.
+  if (booted && !infected && musiclist.empty()) MediaPlayer::RefreshList();
 }
 
 void wipesave() {

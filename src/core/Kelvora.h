@@ -35,6 +35,10 @@ TitleLayout titlelayout();
 // still fit inside the picture (never below 1).
 float titlezoom(const TitleLayout& l);
 
+// The music and the ending's frames have arrived (the web build downloads them while the title
+// shows): the ending may load its frames now, and a game booted before they came finds its music.
+void mediaarrived();
+
 // Deletes save.xml, rewrites the proxies file with its two template lines and exits with 0.
 [[noreturn]] void wipesave();
 

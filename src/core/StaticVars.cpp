@@ -47,6 +47,8 @@ Texture currentvar{};
 int i = 0;
 bool ended = false;
 Sound gunshot{};
+bool framesloaded = false;
+bool framesfollow = false;
 }  // namespace CutscenePlayer
 
 void resetstate() {
@@ -81,5 +83,7 @@ void resetstate() {
   CutscenePlayer::i = 0;
   CutscenePlayer::ended = false;
   CutscenePlayer::gunshot = Sound{};
+  CutscenePlayer::framesloaded = false;
+  CutscenePlayer::framesfollow = false;
   Speech::restart();
 }

@@ -78,6 +78,11 @@ extern Texture currentvar;
 extern int i;
 extern bool ended;
 extern Sound gunshot;
+// Whether the ending has loaded its frames (on its first tick).
+extern bool framesloaded;
+// Whether the frames' files are still on their way (the web build downloads them while the game
+// runs); the ending holds a black picture until they are there.
+extern bool framesfollow;
 }  // namespace CutscenePlayer
 
 // Every global above back to its starting value (the definitions start there too).

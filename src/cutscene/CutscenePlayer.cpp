@@ -86,11 +86,12 @@ std::vector<std::string> screenwords() {
 }
 
 void init() {
-  // The sound comes first so the ending still has its shot when the frames are missing.
   // raylib reads these files itself, so only regular files are handed to it.
   const char* const gunshotpath = "./assets/sfx/gunshot.mp3";
   if (FileIO::isreadable(gunshotpath)) gunshot = LoadSound(gunshotpath);
+}
 
+void loadframes() {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(framefolder)) {
     if (entry.is_regular_file() && entry.path().extension() == ".png") {
@@ -121,6 +122,18 @@ void playcutscene() {
 }
 
 void endingtick() {
+  if (!framesloaded) {
+    if (framesfollow) {
+      ClearBackground(Color{0, 0, 0, 255});
+      return;
+    }
+    framesloaded = true;
+    try {
+      loadframes();
+    } catch (const std::exception&) {
+      // Without its frames the ending still has its shot and its credits.
+    }
+  }
   if (cutscenefinished) {
     showcredits();
   } else if (ended) {

@@ -145,10 +145,10 @@ TEST_F(Cutscene, EachOfTheShippedFramesShowsOnceInOrder) {
 TEST_F(Cutscene, FramesSortByteWiseByName) {
   for (int n = 1; n <= 10; ++n) frame(std::to_string(n) + ".png", n);
   toending();
+  EXPECT_EQ(widths(3), (std::vector<int>{1, 10, 2}));
   EXPECT_EQ(fake::state().loadedtextures,
             (std::vector<std::string>{"1.png", "10.png", "2.png", "3.png", "4.png", "5.png",
                                       "6.png", "7.png", "8.png", "9.png"}));
-  EXPECT_EQ(widths(3), (std::vector<int>{1, 10, 2}));
 }
 
 TEST_F(Cutscene, OnlyRegularLowerCasePngFilesAndBrokenOnesKeepTheirPlace) {
@@ -159,10 +159,10 @@ TEST_F(Cutscene, OnlyRegularLowerCasePngFilesAndBrokenOnesKeepTheirPlace) {
   testgame::writefile(frames() / "notes.txt", "frames");
   fs::create_directory(frames() / "x.png");
   toending();
-  ASSERT_EQ(CutscenePlayer::frames.size(), 3u);
-  EXPECT_EQ(fake::state().loadedtextures, (std::vector<std::string>{"01.png", "03.png"}));
   // The broken frame is drawn as an empty texture: a black tick in its place.
   EXPECT_EQ(widths(4), (std::vector<int>{1, 0, 3, -1}));
+  ASSERT_EQ(CutscenePlayer::frames.size(), 3u);
+  EXPECT_EQ(fake::state().loadedtextures, (std::vector<std::string>{"01.png", "03.png"}));
   EXPECT_TRUE(cutscenefinished);
 }
 
@@ -170,7 +170,6 @@ TEST_F(Cutscene, EmptyFolderGoesStraightToTheGunshot) {
   gunshotfile();
   fs::create_directories(frames());
   toending();
-  EXPECT_TRUE(CutscenePlayer::ended);
   const Tick shot = tick();
   EXPECT_FALSE(shot.drewframe);
   EXPECT_EQ(fake::stats(CutscenePlayer::gunshot).plays, 1);
@@ -179,8 +178,9 @@ TEST_F(Cutscene, EmptyFolderGoesStraightToTheGunshot) {
 
 TEST_F(Cutscene, MissingFolderThrowsButTheEndingStillRuns) {
   gunshotfile();
-  EXPECT_THROW(CutscenePlayer::init(), fs::filesystem_error);
-  EXPECT_NE(fake::streamid(CutscenePlayer::gunshot), 0) << "the sound loads before the scan";
+  CutscenePlayer::init();
+  EXPECT_NE(fake::streamid(CutscenePlayer::gunshot), 0);
+  EXPECT_THROW(CutscenePlayer::loadframes(), fs::filesystem_error);
   EXPECT_FALSE(CutscenePlayer::ended);
 
   testgame::resetgame();
@@ -193,6 +193,32 @@ TEST_F(Cutscene, MissingFolderThrowsButTheEndingStillRuns) {
   EXPECT_FALSE(tick().drewframe);
   EXPECT_EQ(fake::stats(CutscenePlayer::gunshot).plays, 1);
   EXPECT_TRUE(tick().credits);
+}
+
+// The title waits for no frame: they load on the ending's first tick, and while their files are
+// still on their way (the web build fetches them as the game runs) the ending holds black.
+TEST_F(Cutscene, FramesLoadWhenTheEndingBeginsAndOnlyOnceTheyHaveArrived) {
+  gunshotfile();
+  frame("01.png", 1);
+  frame("02.png", 2);
+  Game::startup();
+  testgame::frame();
+  EXPECT_TRUE(fake::state().loadedtextures.empty()) << "nothing loaded for the title";
+
+  CutscenePlayer::framesfollow = true;
+  currentscene = 2;
+  for (int k = 0; k < 3; ++k) {
+    const Tick held = tick();
+    EXPECT_FALSE(held.drewframe);
+    EXPECT_EQ(fake::calls(DrawCall::Clear).at(0).color.r, 0);
+  }
+  EXPECT_TRUE(fake::state().loadedtextures.empty());
+  EXPECT_EQ(fake::stats(CutscenePlayer::gunshot).plays, 0);
+
+  Game::mediaarrived();
+  EXPECT_EQ(widths(3), (std::vector<int>{1, 2, -1}));
+  EXPECT_EQ(fake::state().loadedtextures, (std::vector<std::string>{"01.png", "02.png"}));
+  EXPECT_EQ(fake::stats(CutscenePlayer::gunshot).plays, 1);
 }
 
 TEST_F(Cutscene, SingleFrameShowsOnce) {

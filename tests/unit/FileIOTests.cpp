@@ -21,6 +21,7 @@
 #include "core/FileIO.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
+#include "cutscene/CutscenePlayer.h"
 #include "save/SaveManager.h"
 #include "shell/Input.h"
 
@@ -382,7 +383,10 @@ TEST_P(NonRegularGameFiles, AssetsAreSkipped) {
   spoil(dir / "assets" / "endingcutscene" / "frame_001.png");
   spoil(dir / "assets" / "sfx" / "gunshot.mp3");
   spoil(dir / "assets" / "Arial.ttf");
-  testkit::stderrof([] { Game::startup(); });
+  testkit::stderrof([] {
+    Game::startup();
+    CutscenePlayer::loadframes();
+  });
   EXPECT_EQ(CutscenePlayer::frames.size(), 1u) << "only the real frame is handed to raylib";
   EXPECT_EQ(font.texture.id, GetFontDefault().texture.id) << "the default font, as if missing";
   MediaPlayer::RefreshList();

@@ -223,4 +223,21 @@ TEST_F(MediaPlayerTest, MusicGoesOffWhenNothingIsLeftToPlay) {
   EXPECT_EQ(fake::state().randomcalls, draws) << "no drawing every frame";
 }
 
+// The web build's music arrives while the game runs: a game booted before it finds it then, and
+// a list the player already has is left as it is.
+TEST_F(MediaPlayerTest, MusicThatArrivesAfterTheBootIsFound) {
+  MediaPlayer::RefreshList();
+  ASSERT_TRUE(musiclist.empty());
+  songs(2);
+  Game::mediaarrived();
+  EXPECT_EQ(musiclist.size(), 2u);
+  run("mediaplayer play");
+  const int heard = MediaPlayer::currentsongplaying;
+  songs(3);
+  Game::mediaarrived();
+  EXPECT_EQ(musiclist.size(), 2u);
+  EXPECT_TRUE(ismusicplaying);
+  EXPECT_EQ(MediaPlayer::currentsongplaying, heard);
+}
+
 }  // namespace

@@ -290,6 +290,17 @@ async function desktop(browser, url, seen) {
   seen.push(`the live region holds the page's first line "${first}", in the accessibility tree too`);
   await hold('Escape', '06-closed', 'the console again', (png) => rows(png, WHITE) <= 3);
 
+  // The music and the ending's frames follow the title in a package of their own; once it is in,
+  // the music is there to be found.
+  await until('the music and the ending\'s frames', () => Module.kelvoraMediaDone === true);
+  await typed('mediaplayer refresh', WHITE);
+  await page.keyboard.down('Enter');
+  await until('the refresh\'s answer in the live region', () =>
+    [...document.getElementById('kelvora-speech').children].some((l) => /^refreshed successfully [1-9][0-9]* files detected$/.test(l.textContent)));
+  await page.keyboard.up('Enter');
+  const refreshed = (await spokenlines()).filter((l) => l.startsWith('refreshed successfully')).pop();
+  seen.push(`the music arrived after the title, in its own package: "${refreshed}"`);
+
   await line('color 1', '07-red', 'red text after color 1', (png) => rows(png, RED) >= 1 && rows(png, WHITE) === 0);
   await typed('exit', RED);
   await page.keyboard.down('Enter');
@@ -338,7 +349,9 @@ async function desktop(browser, url, seen) {
   await until('fullscreen after F11', () => {
     const r = document.getElementById('canvas').getBoundingClientRect();
     const s = Math.min(innerWidth / 800, innerHeight / 600);
-    return !!document.fullscreenElement && Math.abs(r.width - 800 * s) <= 1 && Math.abs(r.height - 600 * s) <= 1;
+    // The picture keeps its proportions and meets the screen's edges on its longer side.
+    const meets = Math.abs(r.width - screen.width) <= 1 || Math.abs(r.height - screen.height) <= 1;
+    return !!document.fullscreenElement && meets && Math.abs(r.width - 800 * s) <= 1 && Math.abs(r.height - 600 * s) <= 1;
   });
   const full = await cssize();
   await page.keyboard.press('F11');
@@ -385,7 +398,35 @@ async function desktop(browser, url, seen) {
   await waitfor('12-red-moved', 'red boot text from the moved save', (png) => rows(png, RED) >= 8 && rows(png, WHITE) === 0);
   if (!(await savedin(DB)).includes('<color r="230"')) throw new Error('the old save was not copied into the game\'s database');
   seen.push(`a save under the old database "${OLDDB}" moved over to "${DB}" and was played`);
-  const errors = logs.filter((l) => l.startsWith('page error'));
+  let errors = logs.filter((l) => l.startsWith('page error'));
+  if (errors.length) throw new Error(errors.join('; '));
+
+  // WIPE SAVE FILE ends the game: the save leaves IndexedDB, the page offers to start again and
+  // the game comes back in its first colours.
+  await page.goto(url, { waitUntil: 'load' });
+  await title('13-title-wipe');
+  const canvasbox = await (await page.$('#canvas')).boundingBox();
+  await page.mouse.move(canvasbox.x + 400, canvasbox.y + 436);
+  await page.mouse.down();
+  await until('the offer to start again after the wipe', () => !document.getElementById('ended').hidden);
+  await page.mouse.up();
+  await until('the save gone from IndexedDB', async (db) => new Promise((resolve) => {
+    const open = indexedDB.open(db);
+    open.onerror = () => resolve(false);
+    open.onsuccess = () => {
+      const get = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/game/save.xml');
+      get.onsuccess = () => resolve(!get.result);
+      get.onerror = () => resolve(false);
+      open.result.close();
+    };
+  }), DB);
+  logs = [];
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#again')]);
+  await title('14-title-wiped');
+  await story(logs);
+  await waitfor('15-white-wiped', 'white boot text after the wipe', (png) => rows(png, WHITE) >= 8 && rows(png, RED) === 0);
+  seen.push('WIPE SAVE FILE removed the save from IndexedDB, the page offered to start again and the game came back in white');
+  errors = logs.filter((l) => l.startsWith('page error'));
   if (errors.length) throw new Error(errors.join('; '));
   await page.close();
 }
@@ -502,10 +543,14 @@ async function loadtime(browser, url, seen) {
   // When the last of the game's downloads ended, by the page's own clock from the navigation.
   const downloaded = await page.evaluate(() => Math.max(...performance.getEntriesByType('resource')
     .filter((r) => /kelvora\.(js|wasm|data)$/.test(r.name)).map((r) => r.responseEnd)));
+  // The music and the ending's frames follow while the title shows.
+  await until('the music and the ending\'s frames at 20 Mbit/s', () => Module.kelvoraMediaDone === true, undefined, 120);
+  const media = await page.evaluate(() => Math.max(...performance.getEntriesByType('resource')
+    .filter((r) => /kelvora-media\.(js|data)$/.test(r.name)).map((r) => r.responseEnd)));
   const s = (ms) => (ms / 1000).toFixed(2);
   seen.push(`at 20 Mbit/s and 40 ms latency, nothing cached, the title was on screen ${s(titled)} s after the ` +
     `navigation (not yet at ${s(before)} s; the page's load event at ${s(loaded)} s, the game's downloads done ` +
-    `at ${s(downloaded)} s; target 3.5 s)`);
+    `at ${s(downloaded)} s; target 3.5 s); the music and the ending's frames were in at ${s(media)} s`);
   await context.close();
 }
 
