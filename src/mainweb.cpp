@@ -92,8 +92,8 @@ EM_JS(void, kelvora_mount, (), {
           }
           Module.kelvoraRunning = true;
           Module.ccall('kelvora_start', null, [], []);
-          // The music and the ending's frames follow while the title shows.
-          if (Module.kelvoraMedia) Module.kelvoraMedia();
+          // The page fits the canvas and fetches the music and the ending's frames.
+          if (Module.kelvoraStarted) Module.kelvoraStarted();
         },
         0);
   }
@@ -187,12 +187,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
   }
   Platform::persist();
   Speech::install(Speech::platformbackend());
+  // The page gives the canvas as many pixels as it shows (kelvora_canvas); the picture is
+  // scaled into them, sharp on any screen, and keeps its own size.
+  Game::windowsizefollows = false;
   // The page fetches the music and the ending's frames once the title shows (kelvora_media).
   CutscenePlayer::framesfollow = true;
   Game::startup();
   // The browser paces the frames; a frame-rate wait inside a frame would only spin.
   SetTargetFPS(0);
   emscripten_set_main_loop(frame, 0, 0);
+}
+
+// The page's canvas shows width x height real pixels: the picture is drawn into that many.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_canvas(int width, int height) {
+  if (!IsWindowReady() || width <= 0 || height <= 0) return;
+  if (width == GetRenderWidth() && height == GetRenderHeight()) return;
+  SetWindowSize(width, height);
 }
 
 // The page has put the music and the ending's frames under /ship/assets, or given up on them.

@@ -31,6 +31,7 @@
 namespace Game {
 
 bool booted = false;
+bool windowsizefollows = true;
 
 namespace {
 
@@ -104,7 +105,7 @@ void textscalekeys() {
 // A window the player resized is reopened at that size next time. Fullscreen's size is the
 // monitor's, never the window's, so it is not kept.
 void followwindowsize() {
-  if (!IsWindowResized() || IsWindowFullscreen()) return;
+  if (!windowsizefollows || !IsWindowResized() || IsWindowFullscreen()) return;
   const WindowDims size{std::clamp(GetScreenWidth(), minwindowsize.width, maxwindowside),
                         std::clamp(GetScreenHeight(), minwindowsize.height, maxwindowside)};
   if (size.width == WindowSize.width && size.height == WindowSize.height) return;

@@ -19,6 +19,7 @@ void resetgame() {
   resetstate();
   fake::installvoice();
   Game::booted = false;
+  Game::windowsizefollows = true;
 }
 
 void frame(const fake::FrameInput& in) {

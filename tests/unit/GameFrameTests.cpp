@@ -10,6 +10,7 @@
 #include "core/Consts.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
+#include "core/View.h"
 #include "save/SaveManager.h"
 
 namespace {
@@ -127,6 +128,25 @@ TEST_F(GameFrame, AResizedWindowIsSavedAtOnceInEveryScene) {
   std::filesystem::remove("save.xml");
   testgame::frame();
   EXPECT_FALSE(std::filesystem::exists("save.xml"));
+}
+
+// The web page gives the canvas as many pixels as it shows: the picture keeps its own size and
+// is scaled into them, and nothing is saved for it.
+TEST_F(GameFrame, APageSizedCanvasScalesThePictureAndKeepsItsSize) {
+  Game::windowsizefollows = false;
+  Game::startup();
+  std::filesystem::remove("save.xml");
+  fake::FrameInput in;
+  in.resizewidth = 1200;
+  in.resizeheight = 900;
+  testgame::frame(in);
+  EXPECT_EQ(WindowSize.width, 800);
+  EXPECT_EQ(WindowSize.height, 600);
+  EXPECT_FALSE(std::filesystem::exists("save.xml"));
+  const View::Fit f = View::current();
+  EXPECT_FLOAT_EQ(f.scale, 1.5f);
+  EXPECT_FLOAT_EQ(f.left, 0);
+  EXPECT_FLOAT_EQ(f.top, 0);
 }
 
 // At start a saved size larger than the monitor the window opens on is cut to that monitor,

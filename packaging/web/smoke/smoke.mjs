@@ -84,9 +84,10 @@ function rows(png, color, from = 0, to = Math.ceil(png.height / ROW)) {
   return count;
 }
 
-// How many rows of rowheight pixels hold a bright pixel: text in a picture the page scaled,
-// where no pixel keeps its exact colour.
-function brightrows(png, rowheight) {
+// How many console rows (rows rows of the game's picture at a time) hold a bright pixel: text in
+// a picture scaled to the canvas's size, where no pixel keeps its exact colour.
+function brightrows(png, rows = 1) {
+  const rowheight = (ROW * rows * png.width) / 800;
   let count = 0;
   for (let row = 0; row * rowheight < png.height; row++) {
     search: for (let y = Math.floor(row * rowheight); y < Math.min(Math.floor((row + 1) * rowheight), png.height); y++) {
@@ -351,7 +352,10 @@ async function desktop(browser, url, seen) {
     const s = Math.min(innerWidth / 800, innerHeight / 600);
     // The picture keeps its proportions and meets the screen's edges on its longer side.
     const meets = Math.abs(r.width - screen.width) <= 1 || Math.abs(r.height - screen.height) <= 1;
-    return !!document.fullscreenElement && meets && Math.abs(r.width - 800 * s) <= 1 && Math.abs(r.height - 600 * s) <= 1;
+    // ...drawn with as many pixels as it covers.
+    const c = document.getElementById('canvas');
+    const drawn = Math.abs(c.width - r.width) <= 1 && Math.abs(c.height - r.height) <= 1;
+    return !!document.fullscreenElement && meets && drawn && Math.abs(r.width - 800 * s) <= 1 && Math.abs(r.height - 600 * s) <= 1;
   });
   const full = await cssize();
   await page.keyboard.press('F11');
@@ -442,9 +446,8 @@ async function phone(browser, url, seen) {
   page.on('pageerror', (e) => { logs.push(`page error: ${e.message}`); pagelog.push(`page error: ${e.message}`); });
   await page.goto(url, { waitUntil: 'load' });
   const [w, h] = await cssize();
-  const row = (ROW * w) / 800;
   if (w !== 390 || Math.abs(h - 292) > 1) throw new Error(`the canvas is ${w}x${h} on a 390 wide phone`);
-  await waitfor('20-phone-title', 'the title on the phone', (png) => brightrows(png, row * 2) >= 2);
+  await waitfor('20-phone-title', 'the title on the phone', (png) => brightrows(png, 2) >= 2);
   if (!(await shown('#touchkeys'))) throw new Error('no row of touch keys');
 
   const box = await (await page.$('#canvas')).boundingBox();
@@ -459,24 +462,32 @@ async function phone(browser, url, seen) {
   if (!(await page.evaluate(() => document.activeElement === document.getElementById('typing')))) {
     throw new Error('tapping the game did not give the text field the focus (no on-screen keyboard)');
   }
-  await waitfor('21-phone-boot', 'the boot text on the phone', (png) => brightrows(png, row) >= 8);
-  seen.push(`phone: canvas ${w}x${h}, tapping STORY booted and gave the hidden text field the focus`);
+  await waitfor('21-phone-boot', 'the boot text on the phone', (png) => brightrows(png) >= 8);
+  // The canvas has as many pixels as it covers on the phone's screen, so the text is drawn sharp.
+  const pixels = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return [c.width, c.height, devicePixelRatio];
+  });
+  if (pixels[0] !== Math.round(w * pixels[2]) || pixels[1] !== Math.round(h * pixels[2])) {
+    throw new Error(`the canvas draws ${pixels[0]}x${pixels[1]} pixels for ${w}x${h} at ${pixels[2]} pixels a point`);
+  }
+  seen.push(`phone: canvas ${w}x${h} drawn at ${pixels[0]}x${pixels[1]} pixels, tapping STORY booted and gave the hidden text field the focus`);
 
   // What an on-screen keyboard sends: text without key events, deletions, a line break.
   const keyboard = async (text) => page.keyboard.sendCharacter(text);
   await keyboard('clearx');
   await page.evaluate(() => document.execCommand('delete'));
   await keyboard('\n');
-  await waitfor('22-phone-cleared', 'a console cleared from the on-screen keyboard', (png) => brightrows(png, row) <= 1);
+  await waitfor('22-phone-cleared', 'a console cleared from the on-screen keyboard', (png) => brightrows(png) <= 1);
   await keyboard('ls');
   await keyboard('\n');
-  await waitfor('23-phone-ls', 'ls on the phone', (png) => brightrows(png, row) >= 1 + homeentries);
+  await waitfor('23-phone-ls', 'ls on the phone', (png) => brightrows(png) >= 1 + homeentries);
   await keyboard('clear\n');
-  await waitfor('24-phone-cleared', 'clear on the phone', (png) => brightrows(png, row) <= 1);
+  await waitfor('24-phone-cleared', 'clear on the phone', (png) => brightrows(png) <= 1);
   await keyboard('browser greywire.net\n');
-  await waitfor('25-phone-page', 'the greywire.net page on the phone', (png) => brightrows(png, row) >= 15);
+  await waitfor('25-phone-page', 'the greywire.net page on the phone', (png) => brightrows(png) >= 15);
   await page.tap('#touchkeys button[data-code="Escape"]');
-  await waitfor('26-phone-closed', 'the console after the Esc button', (png) => brightrows(png, row) <= 3);
+  await waitfor('26-phone-closed', 'the console after the Esc button', (png) => brightrows(png) <= 3);
   seen.push('phone: typed "clearx", Backspace, Enter, then ls and a page from the hidden field; the Esc button closed the page');
   const errors = logs.filter((l) => l.startsWith('page error'));
   if (errors.length) throw new Error(errors.join('; '));
