@@ -93,7 +93,9 @@ build_web() {
   local before="none in dist/"
   [ -z "$last" ] || before="$((last / 1024)) KiB"
   echo "$(($(stat -c %s "$web/kelvora.wasm") / 1024)) KiB kelvora.wasm," \
-    "$(($(gzip -9 -c "$web/kelvora.wasm" | wc -c) / 1024)) KiB gzipped (last build: $before)" \
+    "$(($(gzip -9 -c "$web/kelvora.wasm" | wc -c) / 1024)) KiB gzipped (last build: $before);" \
+    "the title waits for $(($(cat "$web"/kelvora.{js,wasm,data} | wc -c) / 1024)) KiB," \
+    "the music and the ending's frames follow: $(($(cat "$web"/kelvora-media.{js,data} | wc -c) / 1024)) KiB" \
     >"$root/build/release/web-size.txt"
 }
 
