@@ -67,6 +67,9 @@ void stage() {
   fs::create_directory_symlink(ship / "assets", game / "assets", ec);
 }
 
+// When the first picture (the title) was drawn, by the page's clock, for the load-time figures.
+EM_JS(void, kelvora_drawn, (), { Module.kelvoraFirstFrame = performance.now(); });
+
 void frame() {
   if (!Game::running()) {
     Game::shutdown();
@@ -75,6 +78,11 @@ void frame() {
     std::exit(0);
   }
   Game::frame();
+  static bool first = true;
+  if (first) {
+    first = false;
+    kelvora_drawn();
+  }
 }
 
 // Mounts the game folder on IndexedDB, fills it from there and then starts the game. Without

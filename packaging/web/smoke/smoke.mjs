@@ -489,6 +489,26 @@ async function phone(browser, url, seen) {
   await page.tap('#touchkeys button[data-code="Escape"]');
   await waitfor('26-phone-closed', 'the console after the Esc button', (png) => brightrows(png) <= 3);
   seen.push('phone: typed "clearx", Backspace, Enter, then ls and a page from the hidden field; the Esc button closed the page');
+
+  // No on-screen keyboard has Ctrl: the text size has buttons of its own.
+  const textscale = async (want) => {
+    const end = Date.now() + 30000;
+    let saved = '';
+    while (!(saved = await savedin(DB)).includes(`<textscale value="${want}"/>`)) {
+      if (Date.now() > end) throw new Error(`no text size ${want} saved: ${saved.match(/<textscale[^>]*>/)?.[0] || '(none)'}`);
+      await pause(200);
+    }
+  };
+  await page.tap('#touchkeys button[data-code="Equal"]');
+  await page.tap('#touchkeys button[data-code="Equal"]');
+  await textscale(150);
+  await keyboard('clear\n');
+  await waitfor('27-phone-cleared', 'clear on the phone', (png) => brightrows(png, 1.5) <= 1);
+  await keyboard('ls\n');
+  await waitfor('28-phone-larger', 'ls in larger text', (png) => brightrows(png, 1.5) >= 1 + homeentries);
+  await page.tap('#touchkeys button[data-code="Minus"]');
+  await textscale(125);
+  seen.push('phone: the A+ button twice made the text 150 % (saved, ls drawn in rows of 36), A- took it to 125 %');
   const errors = logs.filter((l) => l.startsWith('page error'));
   if (errors.length) throw new Error(errors.join('; '));
   await context.close();
@@ -558,10 +578,12 @@ async function loadtime(browser, url, seen) {
   await until('the music and the ending\'s frames at 20 Mbit/s', () => Module.kelvoraMediaDone === true, undefined, 120);
   const media = await page.evaluate(() => Math.max(...performance.getEntriesByType('resource')
     .filter((r) => /kelvora-media\.(js|data)$/.test(r.name)).map((r) => r.responseEnd)));
+  const drawn = await page.evaluate(() => Module.kelvoraFirstFrame);
   const s = (ms) => (ms / 1000).toFixed(2);
   seen.push(`at 20 Mbit/s and 40 ms latency, nothing cached, the title was on screen ${s(titled)} s after the ` +
-    `navigation (not yet at ${s(before)} s; the page's load event at ${s(loaded)} s, the game's downloads done ` +
-    `at ${s(downloaded)} s; target 3.5 s); the music and the ending's frames were in at ${s(media)} s`);
+    `navigation (not yet at ${s(before)} s; the game drew it at ${s(drawn)} s by the page's clock; the page's load ` +
+    `event at ${s(loaded)} s, the game's downloads done at ${s(downloaded)} s; target 3.5 s); the music and the ` +
+    `ending's frames were in at ${s(media)} s`);
   await context.close();
 }
 
