@@ -509,6 +509,20 @@ async function phone(browser, url, seen) {
   await page.tap('#touchkeys button[data-code="Minus"]');
   await textscale(125);
   seen.push('phone: the A+ button twice made the text 150 % (saved, ls drawn in rows of 36), A- took it to 125 %');
+
+  // An on-screen keyboard open over the lower part of the screen (as the viewport tag asks, the
+  // page is laid out in what is left): the game and its keys stay above it, drawn sharp.
+  await page.setViewport({ width: 390, height: 480, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  await until('the game and its keys above the keyboard', () => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const k = document.getElementById('touchkeys').getBoundingClientRect();
+    const canvas = document.getElementById('canvas');
+    return k.bottom <= innerHeight + 0.5 && c.bottom <= k.top + 0.5 && c.top >= 0 && c.height > 100 &&
+      canvas.width === Math.round(c.width * devicePixelRatio);
+  });
+  const above = await cssize();
+  await waitfor('29-phone-keyboard', 'the console above the keyboard', (png) => brightrows(png, 1.25) >= 2);
+  seen.push(`phone with the on-screen keyboard open (390x480 left): the canvas ${above.join('x')} and the keys stay above it`);
   const errors = logs.filter((l) => l.startsWith('page error'));
   if (errors.length) throw new Error(errors.join('; '));
   await context.close();
