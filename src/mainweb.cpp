@@ -62,6 +62,11 @@ void stage() {
                     fs::perm_options::add, ec);
   }
   ec.clear();
+  // The music and the ending's frames come later (kelvora_media): until then their folders are
+  // there, empty, as a game folder without them would have them.
+  fs::create_directories(ship / "assets" / "music", ec);
+  fs::create_directories(ship / "assets" / "endingcutscene", ec);
+  ec.clear();
   // The assets stay where they were preloaded: they are the page's, not the player's.
   fs::remove(game / "assets", ec);
   fs::create_directory_symlink(ship / "assets", game / "assets", ec);

@@ -282,6 +282,17 @@ async function desktop(browser, url, seen) {
   seen.push(`the live region (${heard.tree.role}) holds the listing, ${names.length} names from ${names[0]} to ` +
     `${names.at(-1)}, on the page and in the accessibility tree`);
 
+  // Lines the game answers by catching an error (not a number, no such page, no such colour, no
+  // such file): each is answered, and the game plays on.
+  const bad = ['man abc', 'man 999', 'color x', 'cat nosuchfile.txt'];
+  for (const [i, text] of bad.entries()) {
+    await line('clear', `04-${i}-cleared`, 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+    await line(text, `04-${i}-answered`, `the answer to ${text}`, (png) => rows(png, WHITE, 1) >= 1);
+  }
+  const stopped = logs.filter((l) => /Aborted|page error/.test(l));
+  if (stopped.length) throw new Error(`the game stopped: ${stopped.join('; ')}`);
+  seen.push(`${bad.join(', ')}: each answered through a caught error, and the game plays on`);
+
   await line('clear', '05-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
   const pageshot = await line('browser greywire.net', '06-greywire', 'the greywire.net page',
     (png) => rows(png, WHITE) >= 15);
@@ -564,6 +575,59 @@ async function without(browser, url, seen) {
     seen.push(`${c.name}: the page says so${c.plays ? ' and the game boots all the same' : ''}`);
     await context.close();
   }
+
+  // A player who boots before the music and the ending's frames have arrived: the game plays on,
+  // and the music is there once they come.
+  {
+    const context = await browser.createBrowserContext();
+    page = await context.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    const logs = [];
+    page.on('console', (m) => { logs.push(m.text()); pagelog.push(m.text()); });
+    page.on('pageerror', (e) => { logs.push(`page error: ${e.message}`); pagelog.push(`page error: ${e.message}`); });
+    let held = null;
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith('/kelvora-media.data')) held = request;
+      else request.continue();
+    });
+    await page.goto(url, { waitUntil: 'load' });
+    await title('33-title-media-held');
+    await story(logs);
+    await waitfor('34-boot-media-held', 'the boot text before the music came', (png) => rows(png, WHITE) >= 8);
+    if (!held) throw new Error('the music and the ending\'s frames were not asked for while the title showed');
+    if (await page.evaluate(() => Module.kelvoraMediaDone === true)) throw new Error('the music came while held');
+    await held.continue();
+    await until('the music and the ending\'s frames after the boot', () => Module.kelvoraMediaDone === true);
+    await line('clear', '35-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+    await line('mediaplayer play', '36-play', 'the game after mediaplayer play', (png) => rows(png, WHITE) >= 2);
+    await until('"playing" or "no music files" in the live region', () =>
+      [...document.getElementById('kelvora-speech').children].some((l) => /^(playing|no music files)$/.test(l.textContent)));
+    const said = await spokenlines();
+    if (!said.includes('playing') || said.includes('no music files')) {
+      throw new Error(`mediaplayer play after the music came: ${JSON.stringify(said.slice(-3))}`);
+    }
+    await line('ls', '37-ls', 'ls after the music came', (png) => rows(png, WHITE) >= 1 + homeentries);
+    const errors = logs.filter((l) => /Aborted|page error/.test(l));
+    if (errors.length) throw new Error(`booted before the music came: ${errors.join('; ')}`);
+    seen.push('booted before the music and the ending\'s frames came: the game played on and took them when they came');
+    await context.close();
+  }
+
+  // No fullscreen (a phone's Safari): no button that would do nothing.
+  const context = await browser.createBrowserContext();
+  page = await context.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  await page.evaluateOnNewDocument(() => {
+    for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled']) {
+      Object.defineProperty(Document.prototype, name, { get: () => false, configurable: true });
+    }
+  });
+  await page.goto(url, { waitUntil: 'load' });
+  await title('32-no-fullscreen');
+  if (await shown('#fullscreen')) throw new Error('a Fullscreen button where the browser has no fullscreen');
+  seen.push('no fullscreen in the browser: no Fullscreen button, and the game plays');
+  await context.close();
 }
 
 // How long a player on a 20 Mbit/s line with 40 ms latency waits for the title: from the
