@@ -458,6 +458,8 @@ async function phone(browser, url, seen) {
   await page.goto(url, { waitUntil: 'load' });
   const [w, h] = await cssize();
   if (w !== 390 || Math.abs(h - 292) > 1) throw new Error(`the canvas is ${w}x${h} on a 390 wide phone`);
+  // The loading bar's text is bright too and lies over the canvas: the game must be running.
+  await until('the game running on the phone', () => !!window.Module && Module.kelvoraRunning === true);
   await waitfor('20-phone-title', 'the title on the phone', (png) => brightrows(png, 2) >= 2);
   if (!(await shown('#touchkeys'))) throw new Error('no row of touch keys');
 
@@ -665,6 +667,64 @@ async function loadtime(browser, url, seen) {
   await context.close();
 }
 
+// The story to its end, as the desktop playthrough plays it: the sites in order, the codes
+// written with the editor, then the last site. The cutscene's frames come from the package that
+// follows the title; the credits are said and drawn, and Escape ends the game.
+async function ending(browser, url, seen) {
+  const context = await browser.createBrowserContext();
+  page = await context.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  const logs = [];
+  page.on('console', (m) => { logs.push(m.text()); pagelog.push(m.text()); });
+  page.on('pageerror', (e) => { logs.push(`page error: ${e.message}`); pagelog.push(`page error: ${e.message}`); });
+  await page.goto(url, { waitUntil: 'load' });
+  await title('50-title');
+  await story(logs);
+  await waitfor('51-boot', 'the boot text', (png) => rows(png, WHITE) >= 8);
+  const visit = async (site) => {
+    await line('clear', '52-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+    await line(`browser ${site}`, `53-${site}`, `the page ${site}`, (png) => rows(png, WHITE) >= 5);
+    await hold('Escape', `53-${site}-closed`, 'the console again', (png) => rows(png, WHITE) <= 3);
+  };
+  const addcode = async (code) => {
+    await line('clear', '52-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+    await line('ee proxies.host', '54-editor', 'the editor', (png) => rows(png, WHITE) >= 2);
+    await typed(code, WHITE);
+    await page.keyboard.down('Escape');
+    await until('proxies.host saved by the editor', () => {
+      const said = [...document.getElementById('kelvora-speech').children].map((l) => l.textContent);
+      return /^saved .*proxies\.host$/.test(said.at(-1) || '');
+    });
+    await page.keyboard.up('Escape');
+  };
+  await visit('greywire.net');
+  await visit('mothlight.org');
+  await addcode('qaze');
+  await visit('deadletter.net');
+  await addcode('relay40617kbnvqze');
+  await visit('nullharbor.org');
+  await addcode('tqelvrom');
+  await visit('quietroom.net');
+  await addcode('zopkefnartcubyleg');
+  await line('clear', '52-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+  // A frame of the cutscene: the lit blue screen of the monitor.
+  const lit = (png) => {
+    let n = 0;
+    for (let i = 0; i < png.data.length; i += 4) if (png.data[i + 2] >= 180 && png.data[i] < 160) n++;
+    return n > png.width * png.height * 0.02;
+  };
+  await line('browser kelvora.onion', '55-cutscene', 'a frame of the cutscene', lit);
+  await until('the credits said', () =>
+    [...document.getElementById('kelvora-speech').children].some((l) => l.textContent === 'DEVELOPED By QUARLEN'), undefined, 60);
+  await waitfor('56-credits', 'the credits drawn', (png) => rows(png, WHITE, 0, 2) >= 1 && !lit(png));
+  await hold('Escape', '57-ended', 'the end of the game', () => true, 5);
+  await until('the offer to start again after the credits', () => !document.getElementById('ended').hidden);
+  const errors = logs.filter((l) => /Aborted|page error/.test(l));
+  if (errors.length) throw new Error(`the ending: ${errors.join('; ')}`);
+  seen.push('the story played to its end: five sites and four codes, the cutscene\'s frames from the later package, the credits said and drawn, Escape ended the game');
+  await context.close();
+}
+
 async function main() {
   fs.mkdirSync(shotdir, { recursive: true });
   for (const f of fs.readdirSync(shotdir)) fs.rmSync(path.join(shotdir, f));
@@ -684,6 +744,7 @@ async function main() {
     await desktop(browser, url, seen);
     await phone(browser, url, seen);
     await without(browser, url, seen);
+    await ending(browser, url, seen);
     await loadtime(browser, url, seen);
     for (const s of seen) console.log(`web smoke: ${s}`);
     console.log(`web smoke: PASS (screenshots in ${shotdir})`);
