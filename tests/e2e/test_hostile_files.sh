@@ -18,14 +18,18 @@ inkrows() {
 }
 rows_are() { [ "$(inkrows)" = "$1" ]; }
 rows_at_least() { [ "$(inkrows)" -ge "$1" ]; }
-# The cursor blinks twice a second: two screenshots half a second of frames apart that differ
-# show frames coming.
+# The cursor shows for half of every second: a screenshot that differs from the first shows
+# frames coming. The later ones are taken at uneven numbers of frames, so that no frame rate (a
+# busy machine draws fewer than 60 a second) keeps every one in the first one's half-second.
 cursor_blinks() {
-  local a b
+  local a b n
   a=$(shot blink-a)
-  frames 30
-  b=$(shot blink-b)
-  [ "$(compare -metric AE "$a" "$b" null: 2>&1 || true)" != 0 ]
+  for n in 10 17 23 29; do
+    frames "$n"
+    b=$(shot blink-b)
+    [ "$(compare -metric AE "$a" "$b" null: 2>&1 || true)" != 0 ] && return 0
+  done
+  return 1
 }
 
 # 1. Pipes in place of save.xml and of AUTORUN.shell: the game starts, boots and exits 0.
