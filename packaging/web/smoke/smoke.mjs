@@ -235,13 +235,21 @@ const shown = (selector) => page.evaluate((sel) => {
   return !!el && !el.hidden && el.getBoundingClientRect().height > 0;
 }, selector);
 
-async function desktop(browser, url, seen) {
-  page = await browser.newPage();
-  // At the game's own size the page shows the picture pixel for pixel.
-  await page.setViewport({ width: 800, height: 600 });
-  let logs = [];
+// A new page, in a browser context of its own (storage of its own) unless shared, at viewport;
+// what it prints and its errors go into logs, and into pagelog for a failure's report.
+async function newpage(browser, viewport, shared = false) {
+  const context = shared ? null : await browser.createBrowserContext();
+  page = await (context || browser).newPage();
+  await page.setViewport(viewport);
+  const logs = [];
   page.on('console', (m) => { logs.push(m.text()); pagelog.push(m.text()); });
   page.on('pageerror', (e) => { logs.push(`page error: ${e.message}`); pagelog.push(`page error: ${e.message}`); });
+  return { context, logs };
+}
+
+async function desktop(browser, url, seen) {
+  // At the game's own size the page shows the picture pixel for pixel.
+  const { logs } = await newpage(browser, { width: 800, height: 600 }, true);
 
   await page.goto(url, { waitUntil: 'load' });
   await title('01-title');
@@ -330,7 +338,7 @@ async function desktop(browser, url, seen) {
     return !box.hidden && document.activeElement === document.getElementById('again');
   });
 
-  logs = [];
+  logs.length = 0;
   await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#again')]);
   await title('08-title-again');
   await story(logs);
@@ -406,7 +414,7 @@ async function desktop(browser, url, seen) {
     };
     src.onerror = () => reject(new Error('no game database'));
   }), DB, OLDDB);
-  logs = [];
+  logs.length = 0;
   await page.goto(url, { waitUntil: 'load' });
   await title('11-title-moved');
   await story(logs);
@@ -435,7 +443,7 @@ async function desktop(browser, url, seen) {
       open.result.close();
     };
   }), DB);
-  logs = [];
+  logs.length = 0;
   await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#again')]);
   await title('14-title-wiped');
   await story(logs);
@@ -449,12 +457,7 @@ async function desktop(browser, url, seen) {
 // A phone: 390 x 844 with touch. The STORY tap boots, the hidden text field takes what the
 // on-screen keyboard types (characters, Backspace, Enter) and the Esc button closes a page.
 async function phone(browser, url, seen) {
-  const context = await browser.createBrowserContext();
-  page = await context.newPage();
-  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
-  const logs = [];
-  page.on('console', (m) => { logs.push(m.text()); pagelog.push(m.text()); });
-  page.on('pageerror', (e) => { logs.push(`page error: ${e.message}`); pagelog.push(`page error: ${e.message}`); });
+  const { context, logs } = await newpage(browser, { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   await page.goto(url, { waitUntil: 'load' });
   const [w, h] = await cssize();
   if (w !== 390 || Math.abs(h - 292) > 1) throw new Error(`the canvas is ${w}x${h} on a 390 wide phone`);
@@ -557,12 +560,7 @@ async function without(browser, url, seen) {
       } },
   ];
   for (const c of cases) {
-    const context = await browser.createBrowserContext();
-    page = await context.newPage();
-    await page.setViewport({ width: 800, height: 600 });
-    const logs = [];
-    page.on('console', (m) => { logs.push(m.text()); pagelog.push(m.text()); });
-    page.on('pageerror', (e) => { logs.push(`page error: ${e.message}`); pagelog.push(`page error: ${e.message}`); });
+    const { context, logs } = await newpage(browser, { width: 800, height: 600 });
     await page.evaluateOnNewDocument(c.setup);
     await page.goto(url, { waitUntil: 'load' });
     await until(`the message for ${c.name}`, (says) => document.getElementById('notice').textContent.includes(says), c.says);
@@ -581,12 +579,7 @@ async function without(browser, url, seen) {
   // A player who boots before the music and the ending's frames have arrived: the game plays on,
   // and the music is there once they come.
   {
-    const context = await browser.createBrowserContext();
-    page = await context.newPage();
-    await page.setViewport({ width: 800, height: 600 });
-    const logs = [];
-    page.on('console', (m) => { logs.push(m.text()); pagelog.push(m.text()); });
-    page.on('pageerror', (e) => { logs.push(`page error: ${e.message}`); pagelog.push(`page error: ${e.message}`); });
+    const { context, logs } = await newpage(browser, { width: 800, height: 600 });
     let held = null;
     await page.setRequestInterception(true);
     page.on('request', (request) => {
@@ -617,9 +610,7 @@ async function without(browser, url, seen) {
   }
 
   // No fullscreen (a phone's Safari): no button that would do nothing.
-  const context = await browser.createBrowserContext();
-  page = await context.newPage();
-  await page.setViewport({ width: 800, height: 600 });
+  const { context } = await newpage(browser, { width: 800, height: 600 });
   await page.evaluateOnNewDocument(() => {
     for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled']) {
       Object.defineProperty(Document.prototype, name, { get: () => false, configurable: true });
@@ -636,9 +627,7 @@ async function without(browser, url, seen) {
 // navigation to the first screenshot that shows it, nothing cached. Printed, not judged: the
 // machine running this may be busy with other work.
 async function loadtime(browser, url, seen) {
-  const context = await browser.createBrowserContext();
-  page = await context.newPage();
-  await page.setViewport({ width: 800, height: 600 });
+  const { context } = await newpage(browser, { width: 800, height: 600 });
   await page.setCacheEnabled(false);
   await page.emulateNetworkConditions({ download: 20e6 / 8, upload: 20e6 / 8, latency: 40 });
   const start = Date.now();
@@ -671,12 +660,7 @@ async function loadtime(browser, url, seen) {
 // written with the editor, then the last site. The cutscene's frames come from the package that
 // follows the title; the credits are said and drawn, and Escape ends the game.
 async function ending(browser, url, seen) {
-  const context = await browser.createBrowserContext();
-  page = await context.newPage();
-  await page.setViewport({ width: 800, height: 600 });
-  const logs = [];
-  page.on('console', (m) => { logs.push(m.text()); pagelog.push(m.text()); });
-  page.on('pageerror', (e) => { logs.push(`page error: ${e.message}`); pagelog.push(`page error: ${e.message}`); });
+  const { context, logs } = await newpage(browser, { width: 800, height: 600 });
   await page.goto(url, { waitUntil: 'load' });
   await title('50-title');
   await story(logs);
