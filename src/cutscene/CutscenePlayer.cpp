@@ -11,6 +11,7 @@
 #include "core/StaticVars.h"
 #include "cutscene/EndingWords.h"
 #include "raylib.h"
+#include "shell/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -24,19 +25,10 @@ const char* const credits =
     "DEVELOPED By QUARLEN\nART By QUARLEN\nSTORY By QUARLEN\nDESIGN BY QUARLEN\n\nTHANKS FOR "
     "PLAYING\nTHE DEMO :D (press esc to exit)";
 
-// The credits as rows of words, and whether they have been said.
+// The credits' rows of words, the empty row between them left out.
 std::vector<std::string> creditrows() {
-  std::vector<std::string> rows;
-  std::string row;
-  for (const char* c = credits;; ++c) {
-    if (*c == '\n' || *c == '\0') {
-      if (!row.empty()) rows.push_back(row);
-      row.clear();
-      if (*c == '\0') break;
-    } else {
-      row += *c;
-    }
-  }
+  std::vector<std::string> rows = Utils::split(credits, "\n");
+  rows.erase(std::remove(rows.begin(), rows.end(), std::string()), rows.end());
   return rows;
 }
 void showcredits() {

@@ -191,6 +191,16 @@ const savedin = (db) => page.evaluate((name) => new Promise((resolve) => {
   };
 }), db);
 
+// Waits until save.xml in the game's database is what check wants (what says it for a failure).
+async function saved(what, check) {
+  const end = Date.now() + 30000;
+  let text = '';
+  while (!check(text = await savedin(DB))) {
+    if (Date.now() > end) throw new Error(`save.xml in IndexedDB ${what}: ${text || '(none)'}`);
+    await pause(200);
+  }
+}
+
 // The canvas's size on the page.
 const cssize = () => page.evaluate(() => {
   const r = document.getElementById('canvas').getBoundingClientRect();
@@ -325,12 +335,7 @@ async function desktop(browser, url, seen) {
   await typed('exit', RED);
   await page.keyboard.down('Enter');
   // exit saves and stops the loop; the save must reach IndexedDB before the page goes away.
-  const end = Date.now() + 30000;
-  let saved = '';
-  while (!(saved = await savedin(DB)).includes('<color r="230" g="41" b="55"')) {
-    if (Date.now() > end) throw new Error(`save.xml in IndexedDB has no red text colour: ${saved || '(none)'}`);
-    await pause(200);
-  }
+  await saved('has no red text colour', (text) => text.includes('<color r="230" g="41" b="55"'));
   await page.keyboard.up('Enter');
   seen.push(`exit saved save.xml into IndexedDB "${DB}" with the red text colour`);
   await until('the offer to start again', () => {
@@ -433,16 +438,7 @@ async function desktop(browser, url, seen) {
   await page.mouse.down();
   await until('the offer to start again after the wipe', () => !document.getElementById('ended').hidden);
   await page.mouse.up();
-  await until('the save gone from IndexedDB', async (db) => new Promise((resolve) => {
-    const open = indexedDB.open(db);
-    open.onerror = () => resolve(false);
-    open.onsuccess = () => {
-      const get = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/game/save.xml');
-      get.onsuccess = () => resolve(!get.result);
-      get.onerror = () => resolve(false);
-      open.result.close();
-    };
-  }), DB);
+  await saved('is still there after the wipe', (text) => text === '');
   logs.length = 0;
   await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#again')]);
   await title('14-title-wiped');
@@ -507,14 +503,7 @@ async function phone(browser, url, seen) {
   seen.push('phone: typed "clearx", Backspace, Enter, then ls and a page from the hidden field; the Esc button closed the page');
 
   // No on-screen keyboard has Ctrl: the text size has buttons of its own.
-  const textscale = async (want) => {
-    const end = Date.now() + 30000;
-    let saved = '';
-    while (!(saved = await savedin(DB)).includes(`<textscale value="${want}"/>`)) {
-      if (Date.now() > end) throw new Error(`no text size ${want} saved: ${saved.match(/<textscale[^>]*>/)?.[0] || '(none)'}`);
-      await pause(200);
-    }
-  };
+  const textscale = (want) => saved(`has no text size ${want}`, (text) => text.includes(`<textscale value="${want}"/>`));
   await page.tap('#touchkeys button[data-code="Equal"]');
   await page.tap('#touchkeys button[data-code="Equal"]');
   await textscale(150);
