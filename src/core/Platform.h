@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -6,7 +7,7 @@
 
 // The few operating-system calls the game needs, chosen by the build: PlatformPosix.cpp (Linux),
 // PlatformWindows.cpp (mingw-w64), and for emscripten PlatformPosix.cpp with PlatformWeb.cpp's
-// persist.
+// persist. The Linux desktop adds PlatformX11.cpp, for the display the game's window lives on.
 namespace Platform {
 // Makes the game folder the working directory where the program has to find it itself: on
 // Windows the program's own folder, or a copy of it in the player's own folder when the program's
@@ -41,8 +42,19 @@ void persist();
 enum class Lock { taken, busy, unavailable };
 Lock lockfile(const std::string &path);
 
+// How long after the first quit signal the game is given to save and end before a further one
+// ends it at once.
+constexpr std::chrono::milliseconds quitgrace{3000};
 // From now on the first SIGTERM, SIGHUP or SIGINT only asks the game to end (quitasked() turns
-// true); a second one ends the process at once. Nothing happens where there are no such signals.
-void catchquitsignals();
+// true). Further ones within grace of the first change nothing, as a session manager sends two at
+// once; one after that ends the process at once, the way the signal ends it, as a game stuck
+// while ending must still yield. Nothing happens where there are no such signals.
+void catchquitsignals(std::chrono::milliseconds grace = quitgrace);
 bool quitasked();
+
+// When the display fails under the game (another program destroys its window, or the connection
+// to the display breaks) the display's library would end the process on the spot: from now on
+// rescue runs first (it must draw nothing and touch no window), then the process ends with a
+// non-zero status. Nothing happens where the display cannot fail that way.
+void ondisplaylost(void (*rescue)());
 }  // namespace Platform

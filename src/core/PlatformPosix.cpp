@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "core/Platform.h"
 
@@ -105,23 +106,45 @@ Lock lockfile(const std::string& path) {
 namespace {
 
 volatile std::sig_atomic_t asked = 0;
+// When the first quit signal came, in milliseconds of the monotonic clock, and how long the game
+// then has before another one ends it. Only the handler reads and writes them once signals are
+// caught, and it never interrupts itself: the quit signals are blocked while it runs.
+long long firstasked = 0;
+long long gracems = 0;
+
+long long nowms() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 extern "C" void onquitsignal(int sig) {
-  if (asked != 0) {
-    // The player means it: end now, the way the signal ends a process.
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
+  const long long now = nowms();
+  if (asked == 0) {
+    asked = 1;
+    firstasked = now;
     return;
   }
-  asked = 1;
+  // Soon after the first, it is the same request again (a session manager sends SIGTERM and
+  // SIGHUP together): the game is still saving what the player typed.
+  if (now - firstasked < gracems) return;
+  // The game had its time and has not ended: end now, the way the signal ends a process. The
+  // signal stays blocked until the handler returns, and then finds no handler.
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  ::sigaction(sig, &plain, nullptr);
+  ::raise(sig);
 }
 
 }  // namespace
 
-void catchquitsignals() {
+void catchquitsignals(std::chrono::milliseconds grace) {
+  gracems = static_cast<long long>(grace.count());
   struct sigaction action {};
   action.sa_handler = onquitsignal;
   sigemptyset(&action.sa_mask);
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&action.sa_mask, sig);
   for (const int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
 }
 

@@ -334,7 +334,10 @@ Lock lockfile(const std::string& path) {
 }
 
 // A windowed program gets no console signals; closing its window is the way to end it.
-void catchquitsignals() {}
+void catchquitsignals(std::chrono::milliseconds /*grace*/) {}
 bool quitasked() { return false; }
+
+// The window is the system's own, not a display server's that could fail under the game.
+void ondisplaylost(void (* /*rescue*/)()) {}
 
 }  // namespace Platform

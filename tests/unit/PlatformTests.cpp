@@ -2,9 +2,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "GameFixture.h"
 #include "core/Platform.h"
@@ -24,19 +26,56 @@ int inchild(F body) {
   return status;
 }
 
-// The first quit signal only asks; the second one ends the process the way the signal does.
-TEST(QuitSignals, FirstAsksSecondEndsAtOnce) {
-  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
-    const int status = inchild([sig] {
-      Platform::catchquitsignals();
+// The first quit signal only asks; another soon after changes nothing (a session manager sends
+// SIGTERM and SIGHUP at once, and the game is still saving); one after the grace ends the
+// process the way that signal does. The child tells through a pipe that it lived through the
+// first signal and saw it asked, so a child that simply died of an uncaught signal cannot pass.
+TEST(QuitSignals, FirstAsksSecondSoonAfterIsRecordedOnlyLaterOneEnds) {
+  using std::chrono::milliseconds;
+  struct Case {
+    int first, second;
+    milliseconds grace, pause;
+    bool ends;
+  };
+  const Case cases[] = {
+      {SIGTERM, SIGHUP, std::chrono::hours(1), milliseconds(0), false},
+      {SIGTERM, SIGTERM, std::chrono::hours(1), milliseconds(0), false},
+      {SIGINT, SIGINT, std::chrono::hours(1), milliseconds(0), false},
+      {SIGHUP, SIGINT, std::chrono::hours(1), milliseconds(0), false},
+      {SIGTERM, SIGHUP, milliseconds(0), milliseconds(0), true},
+      {SIGINT, SIGINT, milliseconds(0), milliseconds(0), true},
+      {SIGHUP, SIGTERM, milliseconds(0), milliseconds(0), true},
+      // The grace is measured: waited out, it lets the next signal end the game.
+      {SIGTERM, SIGHUP, milliseconds(50), milliseconds(120), true},
+  };
+  for (const Case& c : cases) {
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const int status = inchild([&c, &told] {
+      Platform::catchquitsignals(c.grace);
       if (Platform::quitasked()) ::_exit(10);
-      ::raise(sig);
+      ::raise(c.first);
       if (!Platform::quitasked()) ::_exit(11);
-      ::raise(sig);
-      ::_exit(12);  // still alive after the second signal
+      if (::write(told[1], "a", 1) != 1) ::_exit(12);
+      std::this_thread::sleep_for(c.pause);
+      ::raise(c.second);
+      ::_exit(Platform::quitasked() ? 13 : 14);
     });
-    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig << ", exit " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), sig);
+    ::close(told[1]);
+    char said = 0;
+    const bool asked = ::read(told[0], &said, 1) == 1 && said == 'a';
+    ::close(told[0]);
+    const std::string what = "signals " + std::to_string(c.first) + " then " +
+                             std::to_string(c.second) + ", grace " +
+                             std::to_string(c.grace.count()) + " ms";
+    EXPECT_TRUE(asked) << what << ": the first signal was not caught";
+    if (c.ends) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.second)
+          << what << ": status " << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 13)
+          << what << ": the second signal ended the child (status " << status << ")";
+    }
   }
 }
 
