@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
   // Told at boot, after anything the save file had to say.
   bootnotes.insert(bootnotes.end(), kept.begin(), kept.end());
   while (Game::running()) Game::frame();
-  Game::shutdown();
-  return 0;
+  // A text that had to be rescued is a run that did not end well, whoever is watching.
+  return Game::shutdown() ? 0 : 1;
 }

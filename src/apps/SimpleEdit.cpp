@@ -20,6 +20,9 @@ namespace simpleedit {
 
 namespace {
 
+// How many rescue files of one name a folder may hold before the next rescue looks elsewhere.
+constexpr int maxrescues = 100;
+
 // The last Escape could not save; the next one in a row leaves without saving.
 bool leaveunsaved = false;
 
@@ -156,6 +159,26 @@ bool close() {
   Speech::answer();
   for (const std::string& line : notice) Speech::say(line);
   return false;
+}
+
+std::string keep() {
+  if (stf(filename)) return filename;
+  const fs::path from(filename);
+  std::error_code ec;
+  const fs::path gamefolder = fs::current_path(ec);
+  for (const fs::path& folder : {from.parent_path(), gamefolder}) {
+    if (folder.empty()) continue;
+    for (int n = 1; n <= maxrescues; ++n) {
+      const std::string suffix = n == 1 ? ".rescued" : ".rescued." + std::to_string(n);
+      const fs::path to = folder / (from.filename().string() + suffix);
+      // Anything standing there, a dangling link included, is an earlier rescue or not ours.
+      if (fs::exists(fs::symlink_status(to, ec))) continue;
+      if (stf(to.string())) return to.string();
+      // This folder takes no new file; the next one may.
+      break;
+    }
+  }
+  return {};
 }
 
 bool stf(const std::string& path) {

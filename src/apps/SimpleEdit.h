@@ -13,4 +13,9 @@ void handleinput();
 bool close();
 // Writes the editor's text to path; false when the file could not be written.
 bool stf(const std::string& path);
+// Keeps the text at the end of a run, when the player can no longer be asked: in its file, or
+// when that cannot be written, in a new rescue file beside it (or in the game folder), never
+// over an earlier one. Draws and says nothing, and the editor stays as it is. Where the text
+// went: filename, a rescue file's path, or empty when nothing could take it.
+std::string keep();
 }  // namespace simpleedit

@@ -3,10 +3,12 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "BootDigest.h"
 #include "apps/MediaPlayer.h"
 #include "console/Console.h"
+#include "core/FileIO.h"
 #include "core/Security.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
@@ -17,6 +19,8 @@ namespace {
 
 // Generated from the shipped boot.ini, so a changed system file is always noticed.
 const std::string bootdigest = KELVORA_BOOT_DIGEST;
+
+const char* const bootnotesfile = "kelvora.notes";
 
 void infect() {
   Utils::PrintScreen({"mbr not found.\n"});
@@ -45,10 +49,27 @@ void checksystemfile() {
 
 }  // namespace
 
+void keepbootnotes(const std::vector<std::string>& rows) {
+  std::string kept;
+  FileIO::readfile(bootnotesfile, kept);
+  for (const std::string& row : rows) kept += row;
+  if (!FileIO::writefile(bootnotesfile, kept)) {
+    std::cerr << "could not keep a note for the next boot in " << bootnotesfile << std::endl;
+  }
+}
+
+void loadbootnotes() {
+  std::vector<std::string> lines;
+  if (!FileIO::readlines(bootnotesfile, lines)) return;
+  for (const std::string& line : lines) bootnotes.push_back(line + "\n");
+}
+
 void bootsequence() {
   checksystemfile();
   if (!bootnotes.empty()) Utils::PrintScreen(bootnotes);
   bootnotes.clear();
+  // Told once: a later boot has nothing more to say about it.
+  if (FileIO::isreadable(bootnotesfile)) FileIO::removefile(bootnotesfile);
   if (infected) return;
   MediaPlayer::RefreshList();
   runscript("./apps/homedir/AUTORUN.shell");

@@ -174,6 +174,35 @@ bool titlechosen(TitleEntry entry) {
   return titlefocusshown && titlefocus == entry && anypressed({KEY_ENTER, KEY_KP_ENTER});
 }
 
+// The end of a run keeps the player's words once, whichever way it ends (the main loop ending,
+// or the display failing under the game), and remembers whether they all went where they belong.
+bool wordskept = false;
+bool wordswhole = true;
+
+// What the editor holds is saved as Escape would save it, or rescued when its file cannot take
+// it, and how far the player came is kept (exit saved that already). No drawing, no window: the
+// display may be gone.
+bool keepwords() {
+  if (wordskept) return wordswhole;
+  wordskept = true;
+  if (currentscene == sceneos && apprunning == ownereditor) {
+    const std::string at = simpleedit::keep();
+    if (at != simpleedit::filename) {
+      wordswhole = false;
+      std::fprintf(stderr, "could not save %s\n", simpleedit::filename.c_str());
+      if (!at.empty()) {
+        std::fprintf(stderr, "the text was kept in %s\n", at.c_str());
+        keepbootnotes({"the editor could not save " + simpleedit::filename + "\n",
+                       "the text was kept as\n", at + "\n"});
+      }
+    }
+  }
+  if (!quitting && !othergame) SaveSystem::Save();
+  return wordswhole;
+}
+
+void keepwordsbeforeend() { keepwords(); }
+
 }  // namespace
 
 TitleLayout titlelayout() {
@@ -235,6 +264,9 @@ void startup(int argc, char** argv) {
   // One game per folder: a second one would roll the first one's progress back at its next save.
   othergame = Platform::lockfile(lockfilename) == Platform::Lock::busy;
   SaveSystem::Load();
+  if (!othergame) loadbootnotes();
+  wordskept = false;
+  wordswhole = true;
   Speech::startup(speechasked(argc, argv));
   SetConfigFlags(FLAG_WINDOW_RESIZABLE);
   InitWindow(WindowSize.width, WindowSize.height, "Kelvora");
@@ -243,6 +275,7 @@ void startup(int argc, char** argv) {
     std::fputs("Kelvora: could not open a window (is a display available?)\n", stderr);
     std::exit(1);
   }
+  Platform::ondisplaylost(keepwordsbeforeend);
   // Below this the title's entries would overlap, as they would for a saved size that small.
   SetWindowMinSize(minwindowsize.width, minwindowsize.height);
   fitmonitor();
@@ -432,15 +465,11 @@ std::vector<std::string> screenlines() {
 
 bool running() { return !WindowShouldClose() && !quitting && !Platform::quitasked(); }
 
-void shutdown() {
-  // The window was closed or the game was signalled to end: what the editor holds is saved as
-  // Escape would save it, and how far the player came is kept (exit saved that already).
-  if (currentscene == sceneos && apprunning == ownereditor && !simpleedit::close()) {
-    std::fprintf(stderr, "could not save %s\n", simpleedit::filename.c_str());
-  }
-  if (!quitting && !othergame) SaveSystem::Save();
+bool shutdown() {
+  const bool whole = keepwords();
   CloseAudioDevice();
   CloseWindow();
+  return whole;
 }
 
 }  // namespace Game

@@ -18,8 +18,10 @@ void endingframe();
 std::vector<std::string> screenlines();
 // True while the main loop should go on.
 bool running();
-// Closes the audio device and the window.
-void shutdown();
+// Keeps what the editor holds and the save, then closes the audio device and the window. False
+// when the editor's text could not go to its own file (it is then in a rescue file, when any
+// could take it, and the next boot says where).
+bool shutdown();
 
 // Title screen layout for the current WindowSize (text positions and hit boxes).
 struct TitleLayout {

@@ -40,4 +40,7 @@ namespace Platform {
 
 void persist() { kelvora_persist(); }
 
+// No other program can take the page's canvas away from under the game.
+void ondisplaylost(void (* /*rescue*/)()) {}
+
 }  // namespace Platform

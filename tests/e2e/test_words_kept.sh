@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # What the player typed outlives the game: text open in the editor is saved when the window is
-# closed or the game is told to end by SIGTERM, SIGHUP or SIGINT, and the game then ends with
-# status 0. A second game started on the same folder says so and never saves.
+# closed or the game is told to end by SIGTERM, SIGHUP or SIGINT (one, or two at once as a session
+# manager sends them), and the game then ends with status 0. When the display fails under the
+# game (its window destroyed by another program, or its connection killed) the text is saved
+# too, and the game ends with a non-zero status. A second game started on the same folder says
+# so and never saves.
 source "$(dirname "$0")/lib.sh"
 e2e_init words_kept
 
@@ -41,6 +44,38 @@ for sig in TERM HUP INT; do
   [ "$status" = 0 ] || fail "SIG$sig ended the game with $status"
   check_draft "draft-$sig.txt" "SIG$sig"
   [ -f "$GAME/save.xml" ] || fail "SIG$sig: the settings were not saved"
+done
+
+# Signals back to back, one kill each: the ones after the first, sent before the game could save,
+# must not end it first.
+for sigs in "TERM HUP" "TERM TERM" "TERM CONT HUP"; do
+  name=draft-${sigs// /-}.txt
+  rm -f "$GAME/save.xml"
+  type_draft "$name"
+  for sig in $sigs; do kill -s "$sig" "$GAMEPID"; done
+  wait_exit 60
+  status=$STATUS
+  [ "$status" = 0 ] || fail "SIG${sigs// / then SIG} ended the game with $status"
+  check_draft "$name" "$sigs"
+  [ -f "$GAME/save.xml" ] || fail "$sigs: the settings were not saved"
+done
+
+# The display fails under the game: another program destroys its window (the next frame's
+# drawing is refused), or kills its connection to the X server.
+for how in windowclose xkill; do
+  name=draft-$how.txt
+  rm -f "$GAME/save.xml"
+  type_draft "$name"
+  case $how in
+    windowclose) xdotool windowclose "$WID" ;;
+    xkill) xkill -id "$WID" >/dev/null ;;
+  esac
+  wait_exit 60
+  status=$STATUS
+  [ "$status" != running ] || fail "$how: the game did not end"
+  [ "$status" != 0 ] || fail "$how: the game ended as if all was well"
+  check_draft "$name" "$how"
+  [ -f "$GAME/save.xml" ] || fail "$how: the settings were not saved"
 done
 
 # Two games, one folder: the second one shows one line on its title, boots nothing and saves

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "PlainUser.h"
 #include "TestKit.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
@@ -340,6 +341,62 @@ TEST_F(GameFrame, ClosingTheWindowSavesWhatTheEditorHolds) {
   EXPECT_TRUE(std::filesystem::exists("save.xml"));
   EXPECT_FALSE(fake::state().windowopen);
   EXPECT_FALSE(fake::state().audioopen);
+}
+
+// Whether a game started afresh shows text among its console rows after the boot. In a child, as
+// the game of this test's runs: the lock the game takes on its folder stays with that child.
+bool bootshows(const std::string& text) {
+  return testgame::asplainuser([&text] {
+    testgame::resetgame();
+    Game::startup();
+    currentscene = sceneos;
+    testgame::frame();
+    std::string rows;
+    for (const std::string& row : stringbuffer) rows += row + "\n";
+    return rows.find(text) != std::string::npos;
+  });
+}
+
+// A file that refuses the editor's text as the game ends (made read-only while it was open):
+// the text goes to a rescue file beside it, never over an earlier rescue, the run ends as a
+// failure, and the next boot says where the text is, once.
+TEST_F(GameFrame, TextItsFileRefusesAtTheEndIsRescuedAndTheNextBootSaysWhere) {
+  namespace fs = std::filesystem;
+  testgame::writefile(home() / "locked.txt", "old\n");
+  fs::permissions(home() / "locked.txt",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  testgame::opentoplainuser(dir);
+  for (const fs::path& folder : {dir, dir / "apps", home()})
+    fs::permissions(folder, fs::perms::all);
+  const fs::path rescued = fs::current_path() / "apps" / "homedir" / "locked.txt.rescued";
+  const auto endwith = [](const char* text) {
+    return testgame::asplainuser([text] {
+      testgame::resetgame();
+      Game::startup();
+      currentscene = sceneos;
+      testgame::frame();
+      testgame::typeline("ee locked.txt");
+      fake::FrameInput in;
+      in.type = text;
+      testgame::frame(in);
+      fake::state().closerequested = true;
+      return apprunning == ownereditor && !Game::running() && !Game::shutdown();
+    });
+  };
+
+  ASSERT_TRUE(endwith("first run")) << "the run ended as if all was saved";
+  EXPECT_EQ(testgame::readfile(home() / "locked.txt"), "old\n");
+  EXPECT_EQ(testgame::readfile(rescued), "old\nfirst run");
+  const std::string note = "the editor could not save " +
+                           (fs::current_path() / "apps" / "homedir" / "locked.txt").string() +
+                           "\nthe text was kept as\n" + rescued.string() + "\n";
+  EXPECT_TRUE(bootshows(note));
+  EXPECT_FALSE(bootshows("the text was kept")) << "told once";
+
+  ASSERT_TRUE(endwith("second run"));
+  EXPECT_EQ(testgame::readfile(rescued), "old\nfirst run") << "an earlier rescue was overwritten";
+  EXPECT_EQ(testgame::readfile(rescued.string() + ".2"), "old\nsecond run");
+  EXPECT_TRUE(bootshows(rescued.string() + ".2\n"));
 }
 
 }  // namespace
