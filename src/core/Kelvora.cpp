@@ -166,7 +166,9 @@ void saytitle() {
   for (const std::string& words : titlewords()) Speech::say(words);
 }
 
-const char* entrytext(TitleEntry entry) { return entry == TitleEntry::story ? storytext : wipetext; }
+const char* entrytext(TitleEntry entry) {
+  return entry == TitleEntry::story ? storytext : wipetext;
+}
 
 TitleEntry undermouse(const TitleLayout& l) {
   if (CheckCollisionRecs(mouserect, l.storybox)) return TitleEntry::story;

@@ -218,76 +218,46 @@ TEST_F(TitleScreen, OneHighlightOwnedByWhatMovedLastAndEnterOnWipeAsksFirst) {
     Where mouse;
     int key;
   };
+  // What the title shows afterwards: the lit entry ("STORY", "WIPE", "nothing"), "WIPE asks"
+  // when the question is drawn too, or "the system" once STORY was chosen.
   struct Case {
     const char* name;
     std::vector<Step> steps;
-    bool story, wipe, asked;
-    int scene;
+    std::string shows;
   };
   const Case cases[] = {
-      {"pointer resting on STORY", {{story, 0}}, true, false, false, scenetitle},
-      {"pointer on STORY, then Down", {{story, 0}, {story, KEY_DOWN}}, false, true, false,
-       scenetitle},
+      {"pointer resting on STORY", {{story, 0}}, "STORY"},
+      {"pointer on STORY, then Down", {{story, 0}, {story, KEY_DOWN}}, "WIPE"},
       {"pointer on STORY, Down, pointer moves on STORY",
        {{story, 0}, {story, KEY_DOWN}, {story2, 0}},
-       true,
-       false,
-       false,
-       scenetitle},
-      {"Down, then pointer onto STORY", {{away, KEY_DOWN}, {story, 0}}, true, false, false,
-       scenetitle},
-      {"pointer on WIPE, then Up", {{wipe, 0}, {wipe, KEY_UP}}, true, false, false, scenetitle},
-      {"pointer on WIPE, then Tab", {{wipe, 0}, {wipe, KEY_TAB}}, true, false, false, scenetitle},
-      {"pointer leaves WIPE", {{wipe, 0}, {away, 0}}, false, false, false, scenetitle},
-      {"Down, pointer moves outside the entries", {{away, KEY_DOWN}, {away2, 0}}, false, true,
-       false, scenetitle},
-      {"pointer on STORY, Enter", {{story, 0}, {story, KEY_ENTER}}, true, false, false, sceneos},
+       "STORY"},
+      {"Down, then pointer onto STORY", {{away, KEY_DOWN}, {story, 0}}, "STORY"},
+      {"pointer on WIPE, then Up", {{wipe, 0}, {wipe, KEY_UP}}, "STORY"},
+      {"pointer on WIPE, then Tab", {{wipe, 0}, {wipe, KEY_TAB}}, "STORY"},
+      {"pointer leaves WIPE", {{wipe, 0}, {away, 0}}, "nothing"},
+      {"Down, pointer moves outside the entries", {{away, KEY_DOWN}, {away2, 0}}, "WIPE"},
+      {"pointer on STORY, Enter", {{story, 0}, {story, KEY_ENTER}}, "the system"},
       {"pointer on STORY, Down, Enter asks",
        {{story, 0}, {story, KEY_DOWN}, {story, KEY_ENTER}},
-       false,
-       true,
-       true,
-       scenetitle},
-      {"keys alone: Down, Enter asks", {{away, KEY_DOWN}, {away, KEY_ENTER}}, false, true, true,
-       scenetitle},
-      {"pointer on WIPE, Enter asks", {{wipe, 0}, {wipe, KEY_ENTER}}, false, true, true,
-       scenetitle},
+       "WIPE asks"},
+      {"keys alone: Down, Enter asks", {{away, KEY_DOWN}, {away, KEY_ENTER}}, "WIPE asks"},
+      {"pointer on WIPE, Enter asks", {{wipe, 0}, {wipe, KEY_ENTER}}, "WIPE asks"},
       {"asked, Down keeps asking",
        {{away, KEY_DOWN}, {away, KEY_ENTER}, {away, KEY_DOWN}},
-       false,
-       true,
-       true,
-       scenetitle},
+       "WIPE asks"},
       {"asked, Escape keeps the save",
        {{away, KEY_DOWN}, {away, KEY_ENTER}, {away, KEY_ESCAPE}},
-       false,
-       true,
-       false,
-       scenetitle},
+       "WIPE"},
       {"asked, Escape, Enter asks again",
        {{away, KEY_DOWN}, {away, KEY_ENTER}, {away, KEY_ESCAPE}, {away, KEY_ENTER}},
-       false,
-       true,
-       true,
-       scenetitle},
-      {"asked, Up keeps the save",
-       {{away, KEY_DOWN}, {away, KEY_ENTER}, {away, KEY_UP}},
-       true,
-       false,
-       false,
-       scenetitle},
+       "WIPE asks"},
+      {"asked, Up keeps the save", {{away, KEY_DOWN}, {away, KEY_ENTER}, {away, KEY_UP}}, "STORY"},
       {"asked, pointer onto STORY keeps the save",
        {{away, KEY_DOWN}, {away, KEY_ENTER}, {story, 0}},
-       true,
-       false,
-       false,
-       scenetitle},
+       "STORY"},
       {"asked, pointer wanders outside the entries: still asks",
        {{away, KEY_DOWN}, {away, KEY_ENTER}, {away2, 0}},
-       false,
-       true,
-       true,
-       scenetitle},
+       "WIPE asks"},
   };
   const Game::TitleLayout l = Game::titlelayout();
   const auto point = [&l](Where w) {
@@ -315,18 +285,19 @@ TEST_F(TitleScreen, OneHighlightOwnedByWhatMovedLastAndEnterOnWipeAsksFirst) {
         if (s.key != 0) in.press = {s.key};
         testgame::frame(in);
       }
-      // The last frame's drawing, unless the scene changed: then the title is drawn once more.
+      // The title drawn once more with nothing pressed, unless it was left.
       if (currentscene == scenetitle) testgame::frame(point(c.steps.back().mouse));
-      std::string wrong;
-      if (currentscene != c.scene) wrong += " scene " + std::to_string(currentscene);
-      if (c.scene == scenetitle) {
-        if (text("STORY").color != (c.story ? WHITE : GRAY)) wrong += " STORY's colour";
-        if (text("WIPE SAVE FILE").color != (c.wipe ? WHITE : GRAY)) wrong += " WIPE's colour";
+      std::string shows = "the system";
+      if (currentscene == scenetitle) {
+        const bool story = text("STORY").color == WHITE;
+        const bool wipe = text("WIPE SAVE FILE").color == WHITE;
         bool asked = false;
         for (const DrawCall& d : fake::calls(DrawCall::Text)) asked = asked || d.text == wipeprompt;
-        if (asked != c.asked) wrong += c.asked ? " no question" : " a question";
+        shows = story && wipe ? "both" : story ? "STORY" : wipe ? "WIPE" : "nothing";
+        if (asked) shows += " asks";
       }
-      if (!std::filesystem::exists("save.xml")) wrong += " the save is gone";
+      std::string wrong = shows == c.shows ? "" : "shows " + shows + ", not " + c.shows;
+      if (!std::filesystem::exists("save.xml")) wrong += "; the save is gone";
       std::fputs(wrong.c_str(), stderr);
       std::fflush(stderr);
       std::_Exit(wrong.empty() ? 42 : 1);
