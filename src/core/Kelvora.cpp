@@ -45,11 +45,21 @@ const char* const othergameline = "Kelvora is already running from this folder";
 const char* const lockfilename = "kelvora.lock";
 const char* const proxiesfile = "./apps/homedir/proxies.host";
 
-// The title's keyboard highlight: hidden until the player presses a key, then on the entry
-// Enter would choose (STORY before any move).
-enum class TitleEntry { story, wipe };
-TitleEntry titlefocus = TitleEntry::story;
-bool titlefocusshown = false;
+const char* const wipeprompt = "press Enter again to wipe the save, Escape to keep it";
+
+// The title has one highlight, the entry Enter chooses, drawn white. The keys move it (from
+// STORY at first); the mouse takes it when it moves onto an entry; whichever moved last owns it,
+// so a pointer resting on one entry never leaves a second one lit beside the keys' choice.
+enum class TitleEntry { none, story, wipe };
+enum class TitleOwner { nobody, keys, mouse };
+TitleEntry titlefocus = TitleEntry::story;  // where the keys are, and go on from
+TitleOwner titleowner = TitleOwner::nobody;
+// Where the mouse was last frame, in the title's coordinates (none before the first frame, so a
+// pointer already resting on an entry lights it).
+bool mouseseen = false;
+Vector2 lastmouse{};
+// WIPE SAVE FILE was chosen from the keyboard: the title asks before anything is deleted.
+bool wipeasked = false;
 
 Vector2 titlecentre() {
   return Vector2{static_cast<float>(WindowSize.width) / 2,
@@ -113,8 +123,20 @@ void followwindowsize() {
   savesetting();
 }
 
-// A size saved on a larger monitor would open a window reaching past this one's edges.
-void fitmonitor() {
+// The size the window is created at. A window larger than the monitor asks the driver for a
+// framebuffer as large (a saved 16384 x 16384 showed nothing at all) and raylib centres it past
+// the monitor's top-left corner, its title bar out of reach; the monitor is only known once a
+// window exists, so a large size opens at most at the default and is fitted once it is known.
+// The web page sizes its canvas itself.
+WindowDims openingsize() {
+  if (!windowsizefollows) return WindowSize;
+  return WindowDims{std::min(WindowSize.width, defaultwindowsize.width),
+                    std::min(WindowSize.height, defaultwindowsize.height)};
+}
+
+// A size saved on a larger monitor is cut to the one the window opened on, and the window is
+// centred on that monitor, whole. A window that opened at its size was centred by raylib already.
+void placewindow(WindowDims opened) {
   const int monitor = GetCurrentMonitor();
   const int monitorwidth = GetMonitorWidth(monitor);
   const int monitorheight = GetMonitorHeight(monitor);
@@ -125,9 +147,13 @@ void fitmonitor() {
   if (monitorheight > 0) {
     fitted.height = std::max(minwindowsize.height, std::min(fitted.height, monitorheight));
   }
-  if (fitted.width == WindowSize.width && fitted.height == WindowSize.height) return;
   WindowSize = fitted;
+  if (fitted.width == opened.width && fitted.height == opened.height) return;
   SetWindowSize(fitted.width, fitted.height);
+  if (!windowsizefollows) return;
+  const Vector2 corner = GetMonitorPosition(monitor);
+  SetWindowPosition(static_cast<int>(corner.x) + std::max(0, (monitorwidth - fitted.width) / 2),
+                    static_cast<int>(corner.y) + std::max(0, (monitorheight - fitted.height) / 2));
 }
 
 // The title as a voice reads it: its words row by row, as the screen shows them.
@@ -140,26 +166,71 @@ void saytitle() {
   for (const std::string& words : titlewords()) Speech::say(words);
 }
 
-// Says the entry the highlight moved to, cutting off what was being said.
-void sayfocus(TitleEntry before, bool shownbefore) {
-  if (titlefocusshown && (titlefocus != before || !shownbefore)) {
-    Speech::interrupt(titlefocus == TitleEntry::story ? storytext : wipetext);
+const char* entrytext(TitleEntry entry) {
+  return entry == TitleEntry::story ? storytext : wipetext;
+}
+
+TitleEntry undermouse(const TitleLayout& l) {
+  if (CheckCollisionRecs(mouserect, l.storybox)) return TitleEntry::story;
+  if (CheckCollisionRecs(mouserect, l.wipebox)) return TitleEntry::wipe;
+  return TitleEntry::none;
+}
+
+TitleEntry titlehighlight(const TitleLayout& l) {
+  switch (titleowner) {
+    case TitleOwner::keys:
+      return titlefocus;
+    case TitleOwner::mouse:
+      return undermouse(l);
+    default:
+      return TitleEntry::none;
   }
 }
 
-// Up, Down and Tab move the title's highlight, Enter chooses it; every one of them shows it, so
-// a bare Enter chooses STORY. The title has two entries, so Tab simply goes to the other one.
-void titlekeys() {
-  const TitleEntry before = titlefocus;
-  const bool shownbefore = titlefocusshown;
+// The mouse takes the highlight only by moving onto an entry: one resting where it was leaves it
+// to the keys.
+void titlemouse(const TitleLayout& l) {
+  const Vector2 at{mouserect.x, mouserect.y};
+  const bool moved = !mouseseen || at.x != lastmouse.x || at.y != lastmouse.y;
+  mouseseen = true;
+  lastmouse = at;
+  const TitleEntry under = undermouse(l);
+  if (!moved || under == TitleEntry::none) return;
+  titleowner = TitleOwner::mouse;
+  titlefocus = under;
+}
+
+// Up, Down and Tab move the highlight from where it is; Tab goes to the other entry, or shows
+// where the keys are when nothing is lit. The entry moved to is said, cutting off what was being
+// said.
+void titlekeys(const TitleLayout& l) {
+  const TitleEntry before = titlehighlight(l);
   if (IsKeyPressed(KEY_UP)) titlefocus = TitleEntry::story;
   if (IsKeyPressed(KEY_DOWN)) titlefocus = TitleEntry::wipe;
-  if (IsKeyPressed(KEY_TAB) && titlefocusshown) {
-    titlefocus = titlefocus == TitleEntry::story ? TitleEntry::wipe : TitleEntry::story;
+  if (IsKeyPressed(KEY_TAB) && before != TitleEntry::none) {
+    titlefocus = before == TitleEntry::story ? TitleEntry::wipe : TitleEntry::story;
   }
-  if (anypressed({KEY_UP, KEY_DOWN, KEY_TAB})) titlefocusshown = true;
-  sayfocus(before, shownbefore);
-  if (anypressed({KEY_ENTER, KEY_KP_ENTER})) titlefocusshown = true;
+  if (!anypressed({KEY_UP, KEY_DOWN, KEY_TAB})) return;
+  titleowner = TitleOwner::keys;
+  if (titlefocus != before) Speech::interrupt(entrytext(titlefocus));
+}
+
+// The entry Enter chooses this frame, if any: the highlighted one, or where the keys are when
+// nothing is lit (a bare Enter chooses STORY).
+TitleEntry titleentered(const TitleLayout& l) {
+  if (!anypressed({KEY_ENTER, KEY_KP_ENTER})) return TitleEntry::none;
+  if (titlehighlight(l) == TitleEntry::none) titleowner = TitleOwner::keys;
+  return titlehighlight(l);
+}
+
+// The question stands only while WIPE SAVE FILE stays lit; Escape takes it back.
+void keepwipeasked(const TitleLayout& l) {
+  if (IsKeyPressed(KEY_ESCAPE) || titlehighlight(l) != TitleEntry::wipe) wipeasked = false;
+}
+
+void askwipe() {
+  wipeasked = true;
+  Speech::interrupt(wipeprompt);
 }
 
 // Whether the command line asks for speech.
@@ -168,10 +239,6 @@ bool speechasked(int argc, char** argv) {
     if (std::string(argv[i]) == "--speech") return true;
   }
   return false;
-}
-
-bool titlechosen(TitleEntry entry) {
-  return titlefocusshown && titlefocus == entry && anypressed({KEY_ENTER, KEY_KP_ENTER});
 }
 
 // The end of a run keeps the player's words once, whichever way it ends (the main loop ending,
@@ -223,6 +290,12 @@ TitleLayout titlelayout() {
                          static_cast<float>(storyw), 72};
   l.wipebox = Rectangle{static_cast<float>(w / 2.0 - wipew / 2.0), static_cast<float>(h / 1.5),
                         static_cast<float>(wipew), 72};
+  // The question under WIPE SAVE FILE, as large as the window's width allows: even the smallest
+  // window has room for it below the entry.
+  l.promptsize = 20;
+  while (l.promptsize > 10 && MeasureText(wipeprompt, l.promptsize) > w - 16) l.promptsize -= 2;
+  l.promptx = w / 2 - MeasureText(wipeprompt, l.promptsize) / 2;
+  l.prompty = l.wipey + 80;
   return l;
 }
 
@@ -236,7 +309,8 @@ float titlezoom(const TitleLayout& l) {
   float top = static_cast<float>(WindowSize.height), bottom = 0;
   for (const Text t :
        {Text{titletext, l.titlex, l.titley, 72}, Text{storytext, l.storyx, l.storyy, 72},
-        Text{multitext, l.multix, l.multiy, 48}, Text{wipetext, l.wipex, l.wipey, 72}}) {
+        Text{multitext, l.multix, l.multiy, 48}, Text{wipetext, l.wipex, l.wipey, 72},
+        Text{wipeprompt, l.promptx, l.prompty, l.promptsize}}) {
     const float size = static_cast<float>(t.size);
     const Vector2 box = MeasureTextEx(GetFontDefault(), t.text, size, size / 10);
     left = std::min(left, static_cast<float>(t.x));
@@ -269,7 +343,8 @@ void startup(int argc, char** argv) {
   wordswhole = true;
   Speech::startup(speechasked(argc, argv));
   SetConfigFlags(FLAG_WINDOW_RESIZABLE);
-  InitWindow(WindowSize.width, WindowSize.height, "Kelvora");
+  const WindowDims opened = openingsize();
+  InitWindow(opened.width, opened.height, "Kelvora");
   if (!IsWindowReady()) {
     // raylib crashes in CloseWindow after a failed InitWindow, so leave before touching anything.
     std::fputs("Kelvora: could not open a window (is a display available?)\n", stderr);
@@ -278,7 +353,7 @@ void startup(int argc, char** argv) {
   Platform::ondisplaylost(keepwordsbeforeend);
   // Below this the title's entries would overlap, as they would for a saved size that small.
   SetWindowMinSize(minwindowsize.width, minwindowsize.height);
-  fitmonitor();
+  placewindow(opened);
   InitAudioDevice();
   try {
     CutscenePlayer::init();
@@ -298,7 +373,9 @@ void startup(int argc, char** argv) {
   cam.zoom = 1;
   booted = false;
   titlefocus = TitleEntry::story;
-  titlefocusshown = false;
+  titleowner = TitleOwner::nobody;
+  mouseseen = false;
+  wipeasked = false;
   setmouserect(titlezoom(titlelayout()));
   if (!othergame) saytitle();
 }
@@ -355,13 +432,17 @@ void titleframe() {
     othergametitle(l);
     return;
   }
-  titlekeys();
+  titlemouse(l);
+  titlekeys(l);
+  const TitleEntry entered = titleentered(l);
+  keepwipeasked(l);
+  const TitleEntry lit = titlehighlight(l);
+  const bool clicked = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
   DrawText(titletext, l.titlex, l.titley, 72, WHITE);
 
-  const bool storyhovered = CheckCollisionRecs(mouserect, l.storybox);
-  const bool storyfocused = titlefocusshown && titlefocus == TitleEntry::story;
-  DrawText(storytext, l.storyx, l.storyy, 72, storyhovered || storyfocused ? WHITE : GRAY);
-  if ((storyhovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) || titlechosen(TitleEntry::story)) {
+  DrawText(storytext, l.storyx, l.storyy, 72, lit == TitleEntry::story ? WHITE : GRAY);
+  const TitleEntry under = undermouse(l);
+  if ((under == TitleEntry::story && clicked) || entered == TitleEntry::story) {
     currentscene = sceneos;
     // The title's words stop; the boot's rows are the next answer.
     Speech::silence();
@@ -370,12 +451,14 @@ void titleframe() {
 
   DrawText(multitext, l.multix, l.multiy, 48, DARKGRAY);
 
-  const bool wipehovered = CheckCollisionRecs(mouserect, l.wipebox);
-  const bool wipefocused = titlefocusshown && titlefocus == TitleEntry::wipe;
-  DrawText(wipetext, l.wipex, l.wipey, 72, wipehovered || wipefocused ? WHITE : GRAY);
-  if ((wipehovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) || titlechosen(TitleEntry::wipe)) {
-    wipesave();
+  DrawText(wipetext, l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
+  // A click is aimed and wipes at once; Enter, which a stray key can give, asks first.
+  if (under == TitleEntry::wipe && clicked) wipesave();
+  if (entered == TitleEntry::wipe) {
+    if (wipeasked) wipesave();
+    askwipe();
   }
+  if (wipeasked) DrawText(wipeprompt, l.promptx, l.prompty, l.promptsize, WHITE);
 
   // Cleared last on purpose: the texts sit in raylib's batch until it is drawn.
   ClearBackground(BLACK);
@@ -455,7 +538,13 @@ void frame() {
 std::vector<std::string> screenlines() {
   switch (currentscene) {
     case scenetitle:
-      return othergame ? std::vector<std::string>{"KELVORA DEMO", othergameline} : titlewords();
+      if (othergame) return {"KELVORA DEMO", othergameline};
+      if (wipeasked) {
+        std::vector<std::string> words = titlewords();
+        words.emplace_back(wipeprompt);
+        return words;
+      }
+      return titlewords();
     case sceneos:
       return Renderer::screenrows();
     default:

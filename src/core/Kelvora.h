@@ -29,6 +29,8 @@ struct TitleLayout {
   int storyx, storyy;
   int multix, multiy;
   int wipex, wipey;
+  // The question WIPE SAVE FILE asks when chosen from the keyboard, under the entry.
+  int promptx, prompty, promptsize;
   Rectangle storybox;
   Rectangle wipebox;
 };

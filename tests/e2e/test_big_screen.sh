@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A 1920 x 1080 screen in fullscreen: the title fills it between bars and its scaled STORY is
 # clicked, the terminal scrolls back to the first rows of clist's list, Ctrl+= twice makes the
-# rows half as tall again, and the ending's pictures fill the screen's height.
+# rows half as tall again, and the ending's pictures fill the screen's height. A saved window far
+# larger than the screen opens whole on it, showing the title.
 export XVFB_SCREEN=1920x1080x24
 source "$(dirname "$0")/lib.sh"
 e2e_init big_screen
@@ -80,4 +81,28 @@ command "browser kelvora.onion"
 wait_screen 08-ending 30 lastwords >/dev/null
 key Escape
 stop_game
+
+# There is no window manager: where the game puts its window is where it stays.
+geometry() { xwininfo -id "$WID" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+  /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'; }
+onscreen() {
+  local x y w h
+  read -r x y w h < <(geometry)
+  ((x >= 0 && y >= 0 && x + w <= 1920 && y + h <= 1080 && w >= 400 && h >= 300))
+}
+# bigtitle SHOT: KELVORA drawn white at the top of the window's width, WIPE SAVE FILE grey.
+bigtitle() {
+  local w h
+  read -r _ _ w h < <(geometry)
+  [ "$(maxchannel "$1" $((w / 2 - 150)) $((h / 8)) 300 60)" -ge 250 ] &&
+    [ "$(maxchannel "$1" $((w / 2 - 250)) $((h * 2 / 3 + 5)) 500 60)" -ge 100 ]
+}
+for size in 2560x1440 16384x16384; do
+  savefile width="${size%x*}" height="${size#*x}" >"$GAME/save.xml"
+  launch
+  wait_for 30 onscreen
+  wait_screen "09-saved-$size" 30 bigtitle >/dev/null
+  echo "saved $size: window at $(geometry)"
+  stop_game
+done
 echo "PASS big_screen"

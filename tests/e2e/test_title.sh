@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Title screen: hovering STORY highlights it, clicking enters the operating system; a second
-# launch wipes the save and exits 0.
+# Title screen: hovering STORY highlights it; with the pointer resting there Down moves the one
+# highlight to WIPE SAVE FILE, whose Enter only asks and Escape keeps the save; clicking STORY
+# enters the operating system. A second launch wipes the save with a click and exits 0, a third
+# with Down, Enter and Enter again.
 source "$(dirname "$0")/lib.sh"
 e2e_init title
 
@@ -12,8 +14,28 @@ mouse 400 270
 hover=$(shot 02-story-hovered)
 [ "$(maxchannel "$hover" 300 245 200 60)" -ge 250 ] || fail "STORY does not turn white on hover"
 
+# lit STORY WIPE QUESTION SHOT: which texts are drawn white (1) or not (0); the question sits
+# under WIPE SAVE FILE.
+lit() {
+  local story wipe question
+  story=$(($(maxchannel "$4" 300 245 200 60) >= 250))
+  wipe=$(($(maxchannel "$4" 100 405 600 60) >= 250))
+  question=$(($(maxchannel "$4" 0 476 800 30) >= 250))
+  [ "$story$wipe$question" = "$1$2$3" ]
+}
+[ -f "$GAME/save.xml" ] || savefile >"$GAME/save.xml"
+key Down
+moved=$(wait_screen 03-down-over-story 30 lit 0 1 0)
+[ "$(maxchannel "$moved" 300 245 200 60)" -le 140 ] || fail "STORY is still lit beside WIPE"
+key Return
+wait_screen 04-wipe-asks 30 lit 0 1 1 >/dev/null
+[ -f "$GAME/save.xml" ] || fail "Enter on WIPE SAVE FILE wiped without asking"
+key Escape
+wait_screen 05-wipe-kept 30 lit 0 1 0 >/dev/null
+[ -f "$GAME/save.xml" ] || fail "Escape did not keep the save"
+
 mouse 400 270 click
-os=$(shot 03-operating-system)
+os=$(shot 06-operating-system)
 [ "$(pixel "$os" 790 590)" = "0,0,0" ] || fail "operating-system background is not black"
 stop_game
 
@@ -29,4 +51,19 @@ status=$STATUS
 expected=$'--this is an proxies file some websites require an proxy to access\nput proxies here--'
 [ "$(cat "$GAME/apps/homedir/proxies.host")" = "$expected" ] || fail "proxies file not rewritten"
 [ "$(wc -l <"$GAME/apps/homedir/proxies.host")" = 2 ] || fail "proxies file has not exactly two lines"
+
+# Third launch: the keyboard alone, and Enter twice.
+echo "qaze" >"$GAME/apps/homedir/proxies.host"
+savefile progress=2 >"$GAME/save.xml"
+launch
+mouse 400 270
+key Down
+key Return
+wait_screen 07-keys-ask 30 lit 0 1 1 >/dev/null
+[ -f "$GAME/save.xml" ] || fail "the first Enter wiped the save"
+key Return
+wait_exit 10
+[ "$STATUS" = 0 ] || fail "the wipe by Enter exited with $STATUS"
+[ ! -e "$GAME/save.xml" ] || fail "save.xml survived the second Enter"
+[ "$(cat "$GAME/apps/homedir/proxies.host")" = "$expected" ] || fail "proxies file not rewritten"
 echo "PASS title"

@@ -212,6 +212,11 @@ void InitWindow(int width, int height, const char* title) {
   state().configflagsatinit = state().configflags;
   state().width = width;
   state().height = height;
+  state().initwidth = width;
+  state().initheight = height;
+  // Like raylib: centred on the monitor, past its edges when larger.
+  state().windowx = state().monitorx + (state().monitorwidth - width) / 2;
+  state().windowy = state().monitory + (state().monitorheight - height) / 2;
   state().title = title ? title : "";
   state().time = 0;
 }
@@ -247,7 +252,15 @@ void SetWindowSize(int width, int height) {
   state().setwindowsizes++;
   state().resizepending = true;
 }
+void SetWindowPosition(int x, int y) {
+  state().windowx = x;
+  state().windowy = y;
+}
 int GetCurrentMonitor(void) { return 0; }
+Vector2 GetMonitorPosition(int monitor) {
+  if (monitor != 0) return Vector2{0, 0};
+  return Vector2{static_cast<float>(state().monitorx), static_cast<float>(state().monitory)};
+}
 int GetMonitorWidth(int monitor) { return monitor == 0 ? state().monitorwidth : 0; }
 int GetMonitorHeight(int monitor) { return monitor == 0 ? state().monitorheight : 0; }
 int GetScreenWidth(void) { return state().width; }

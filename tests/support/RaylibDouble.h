@@ -62,14 +62,19 @@ struct State {
   bool fullscreen = false;
   int togglefullscreens = 0;
   int width = 0, height = 0;
+  int initwidth = 0, initheight = 0;  // the size InitWindow was asked for
   int minwidth = 0, minheight = 0;
   int windowedwidth = 0, windowedheight = 0;  // what leaving fullscreen goes back to
   // A size change is seen by IsWindowResized in the frame after it, as raylib's poll reports it.
   bool resizepending = false;
   bool resized = false;
   int setwindowsizes = 0;
-  // The monitor the window is on (0 x 0: raylib could not find one).
+  // The monitor the window is on (0 x 0: raylib could not find one), and where its top-left
+  // corner is on the desktop.
   int monitorwidth = 1920, monitorheight = 1080;
+  int monitorx = 0, monitory = 0;
+  // Where the window's top-left corner is on the desktop.
+  int windowx = 0, windowy = 0;
   std::string title;
   unsigned int configflags = 0;
   unsigned int configflagsatinit = 0;  // the flags in force when InitWindow ran

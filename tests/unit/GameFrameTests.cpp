@@ -152,34 +152,61 @@ TEST_F(GameFrame, APageSizedCanvasScalesThePictureAndKeepsItsSize) {
 
 // At start a saved size larger than the monitor the window opens on is cut to that monitor,
 // never below the smallest size the title can lay out; an unknown monitor (0) leaves it alone.
-TEST_F(GameFrame, ASavedSizeLargerThanTheMonitorIsFittedToIt) {
+// The window is never created larger than the default, and one that had to be resized is
+// centred on its monitor, whole, wherever that monitor is on the desktop.
+TEST_F(GameFrame, ASavedSizeLargerThanTheMonitorIsFittedToItAndPlacedOnIt) {
   const struct {
-    int monitorwidth, monitorheight;
+    int monitorx, monitory, monitorwidth, monitorheight;
     int savedwidth, savedheight;
     int width, height;
+    int x, y;
   } cases[] = {
-      {1920, 1080, 800, 600, 800, 600},   {1280, 720, 1920, 1080, 1280, 720},
-      {1024, 768, 1000, 1000, 1000, 768}, {1024, 768, 1600, 700, 1024, 700},
-      {1024, 768, 1024, 768, 1024, 768},  {0, 0, 3000, 2000, 3000, 2000},
-      {320, 240, 800, 600, 400, 300},
+      {0, 0, 1920, 1080, 800, 600, 800, 600, 560, 240},
+      {0, 0, 1024, 768, 400, 300, 400, 300, 312, 234},
+      {0, 0, 1280, 720, 1920, 1080, 1280, 720, 0, 0},
+      {0, 0, 1024, 768, 1920, 1080, 1024, 768, 0, 0},
+      {0, 0, 1024, 768, 16384, 16384, 1024, 768, 0, 0},
+      {0, 0, 1024, 768, 1000, 1000, 1000, 768, 12, 0},
+      {0, 0, 1024, 768, 1600, 700, 1024, 700, 0, 34},
+      {0, 0, 1024, 768, 1024, 768, 1024, 768, 0, 0},
+      {0, 0, 2560, 1440, 1920, 1080, 1920, 1080, 320, 180},
+      {1920, 0, 1024, 768, 1920, 1080, 1024, 768, 1920, 0},
+      {-1280, 200, 1280, 1024, 1600, 900, 1280, 900, -1280, 262},
+      {0, 0, 320, 240, 800, 600, 400, 300, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.savedwidth) + "x" + std::to_string(c.savedheight) + " on " +
-                 std::to_string(c.monitorwidth) + "x" + std::to_string(c.monitorheight));
+                 std::to_string(c.monitorwidth) + "x" + std::to_string(c.monitorheight) + " at " +
+                 std::to_string(c.monitorx) + "," + std::to_string(c.monitory));
     testgame::resetgame();
     WindowSize = WindowDims{c.savedwidth, c.savedheight};
     SaveSystem::Save();
     testgame::resetgame();
-    fake::state().monitorwidth = c.monitorwidth;
-    fake::state().monitorheight = c.monitorheight;
+    fake::State& st = fake::state();
+    st.monitorx = c.monitorx;
+    st.monitory = c.monitory;
+    st.monitorwidth = c.monitorwidth;
+    st.monitorheight = c.monitorheight;
     Game::startup();
     EXPECT_EQ(WindowSize.width, c.width);
     EXPECT_EQ(WindowSize.height, c.height);
-    EXPECT_EQ(fake::state().width, c.width);
-    EXPECT_EQ(fake::state().height, c.height);
-    const bool fitted = c.width != c.savedwidth || c.height != c.savedheight;
-    EXPECT_EQ(fake::state().setwindowsizes, fitted ? 1 : 0);
+    EXPECT_EQ(st.width, c.width);
+    EXPECT_EQ(st.height, c.height);
+    EXPECT_LE(st.initwidth, 800);
+    EXPECT_LE(st.initheight, 600);
+    EXPECT_EQ(st.windowx, c.x);
+    EXPECT_EQ(st.windowy, c.y);
   }
+  // No monitor found: the saved size as it is, the window where raylib put it.
+  testgame::resetgame();
+  WindowSize = WindowDims{3000, 2000};
+  SaveSystem::Save();
+  testgame::resetgame();
+  fake::state().monitorwidth = 0;
+  fake::state().monitorheight = 0;
+  Game::startup();
+  EXPECT_EQ(fake::state().width, 3000);
+  EXPECT_EQ(fake::state().height, 2000);
 }
 
 // Ctrl with = (or +), - and 0 step the text size up, down and back to normal, and every change

@@ -3,16 +3,21 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "GameFixture.h"
+#include "SpeechDouble.h"
 #include "TestKit.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
+#include "core/Speech.h"
 #include "core/StaticVars.h"
 
 namespace {
@@ -181,8 +186,8 @@ TEST_F(TitleScreen, KeysMoveAHighlightThatLooksLikeTheHover) {
   }
 }
 
-// Enter chooses what is highlighted (STORY when no key moved the highlight yet); the mouse
-// still chooses what it hovers, whatever the keys highlighted.
+// Enter chooses what is highlighted (STORY when nothing is); the mouse still chooses what it
+// hovers, whatever the keys highlighted.
 TEST_F(TitleScreen, EnterChoosesTheHighlightedEntryAndTheMouseStillWorks) {
   const std::vector<int> storypaths[] = {
       {KEY_ENTER}, {KEY_DOWN, KEY_UP, KEY_ENTER}, {KEY_TAB, KEY_KP_ENTER}};
@@ -197,17 +202,144 @@ TEST_F(TitleScreen, EnterChoosesTheHighlightedEntryAndTheMouseStillWorks) {
   Game::startup();
   testgame::press(KEY_DOWN);
   const Game::TitleLayout l = Game::titlelayout();
-  testgame::frame(at(l.storybox.x + 5, l.storybox.y + 5));
-  EXPECT_EQ(text("STORY").color, (WHITE)) << "hovered";
-  EXPECT_EQ(text("WIPE SAVE FILE").color, (WHITE)) << "highlighted";
   testgame::frame(at(l.storybox.x + 5, l.storybox.y + 5, true));
   EXPECT_EQ(currentscene, sceneos);
 }
 
-TEST_F(TitleScreen, DownThenEnterWipes) {
+const char* const wipeprompt = "press Enter again to wipe the save, Escape to keep it";
+
+// One highlight: whichever of the mouse (moving onto an entry) and the keys moved last owns it,
+// only that entry is white, and Enter chooses it. Enter on WIPE SAVE FILE only asks; the
+// question goes with Escape or when the highlight leaves WIPE. Each case runs in a child
+// process, so a wipe that should not have happened (it ends the process) fails the case.
+TEST_F(TitleScreen, OneHighlightOwnedByWhatMovedLastAndEnterOnWipeAsksFirst) {
+  enum Where { story, story2, wipe, away, away2 };
+  struct Step {
+    Where mouse;
+    int key;
+  };
+  // What the title shows afterwards: the lit entry ("STORY", "WIPE", "nothing"), "WIPE asks"
+  // when the question is drawn too, or "the system" once STORY was chosen.
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::string shows;
+  };
+  const Case cases[] = {
+      {"pointer resting on STORY", {{story, 0}}, "STORY"},
+      {"pointer on STORY, then Down", {{story, 0}, {story, KEY_DOWN}}, "WIPE"},
+      {"pointer on STORY, Down, pointer moves on STORY",
+       {{story, 0}, {story, KEY_DOWN}, {story2, 0}},
+       "STORY"},
+      {"Down, then pointer onto STORY", {{away, KEY_DOWN}, {story, 0}}, "STORY"},
+      {"pointer on WIPE, then Up", {{wipe, 0}, {wipe, KEY_UP}}, "STORY"},
+      {"pointer on WIPE, then Tab", {{wipe, 0}, {wipe, KEY_TAB}}, "STORY"},
+      {"pointer leaves WIPE", {{wipe, 0}, {away, 0}}, "nothing"},
+      {"Down, pointer moves outside the entries", {{away, KEY_DOWN}, {away2, 0}}, "WIPE"},
+      {"pointer on STORY, Enter", {{story, 0}, {story, KEY_ENTER}}, "the system"},
+      {"pointer on STORY, Down, Enter asks",
+       {{story, 0}, {story, KEY_DOWN}, {story, KEY_ENTER}},
+       "WIPE asks"},
+      {"keys alone: Down, Enter asks", {{away, KEY_DOWN}, {away, KEY_ENTER}}, "WIPE asks"},
+      {"pointer on WIPE, Enter asks", {{wipe, 0}, {wipe, KEY_ENTER}}, "WIPE asks"},
+      {"asked, Down keeps asking",
+       {{away, KEY_DOWN}, {away, KEY_ENTER}, {away, KEY_DOWN}},
+       "WIPE asks"},
+      {"asked, Escape keeps the save",
+       {{away, KEY_DOWN}, {away, KEY_ENTER}, {away, KEY_ESCAPE}},
+       "WIPE"},
+      {"asked, Escape, Enter asks again",
+       {{away, KEY_DOWN}, {away, KEY_ENTER}, {away, KEY_ESCAPE}, {away, KEY_ENTER}},
+       "WIPE asks"},
+      {"asked, Up keeps the save", {{away, KEY_DOWN}, {away, KEY_ENTER}, {away, KEY_UP}}, "STORY"},
+      {"asked, pointer onto STORY keeps the save",
+       {{away, KEY_DOWN}, {away, KEY_ENTER}, {story, 0}},
+       "STORY"},
+      {"asked, pointer wanders outside the entries: still asks",
+       {{away, KEY_DOWN}, {away, KEY_ENTER}, {away2, 0}},
+       "WIPE asks"},
+  };
+  const Game::TitleLayout l = Game::titlelayout();
+  const auto point = [&l](Where w) {
+    switch (w) {
+      case story:
+        return at(l.storybox.x + 10, l.storybox.y + 10);
+      case story2:
+        return at(l.storybox.x + 30, l.storybox.y + 20);
+      case wipe:
+        return at(l.wipebox.x + 10, l.wipebox.y + 10);
+      case away:
+        return at(5, 5);
+      default:
+        return at(25, 5);
+    }
+  };
+  ASSERT_TRUE(std::filesystem::exists("save.xml")) << "start-up keeps a save";
+  for (const Case& c : cases) {
+    // Started here: the child shares this process's hold on the folder's lock.
+    testgame::resetgame();
+    Game::startup();
+    const auto play = [&] {
+      for (const Step& s : c.steps) {
+        fake::FrameInput in = point(s.mouse);
+        if (s.key != 0) in.press = {s.key};
+        testgame::frame(in);
+      }
+      // The title drawn once more with nothing pressed, unless it was left.
+      if (currentscene == scenetitle) testgame::frame(point(c.steps.back().mouse));
+      std::string shows = "the system";
+      if (currentscene == scenetitle) {
+        const bool story = text("STORY").color == WHITE;
+        const bool wipe = text("WIPE SAVE FILE").color == WHITE;
+        bool asked = false;
+        for (const DrawCall& d : fake::calls(DrawCall::Text)) asked = asked || d.text == wipeprompt;
+        shows = story && wipe ? "both" : story ? "STORY" : wipe ? "WIPE" : "nothing";
+        if (asked) shows += " asks";
+      }
+      std::string wrong = shows == c.shows ? "" : "shows " + shows + ", not " + c.shows;
+      if (!std::filesystem::exists("save.xml")) wrong += "; the save is gone";
+      std::fputs(wrong.c_str(), stderr);
+      std::fflush(stderr);
+      std::_Exit(wrong.empty() ? 42 : 1);
+    };
+    EXPECT_EXIT(play(), ::testing::ExitedWithCode(42), "") << c.name;
+  }
+}
+
+// The question fits the smallest window, below WIPE SAVE FILE, and is spoken; Enter again wipes.
+TEST_F(TitleScreen, EnterOnWipeAsksThenEnterAgainWipes) {
+  for (const WindowDims size : {minwindowsize, defaultwindowsize}) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    WindowSize = size;
+    testgame::press(KEY_DOWN);
+    testgame::press(KEY_ENTER);
+    testgame::frame();
+    const DrawCall q = text(wipeprompt);
+    const Game::TitleLayout l = Game::titlelayout();
+    EXPECT_GE(q.x, 0);
+    EXPECT_LE(q.x + static_cast<float>(fake::defaultwidth(wipeprompt, static_cast<int>(q.size))),
+              static_cast<float>(size.width));
+    EXPECT_GE(q.y, l.wipebox.y + l.wipebox.height);
+    EXPECT_LE(q.y + q.size, static_cast<float>(size.height));
+    EXPECT_GE(q.size, 10);
+    EXPECT_EQ(q.color, (WHITE));
+    testgame::press(KEY_ESCAPE);
+  }
+  WindowSize = defaultwindowsize;
+
+  speech = true;
+  Speech::startup(false);
+  testgame::frame();
   testgame::writefile("save.xml", "<SaveData/>");
   testgame::writefile(home() / "proxies.host", "qaze\n");
   testgame::press(KEY_DOWN);
+  fake::voice().log.clear();
+  testgame::press(KEY_ENTER);
+  EXPECT_EQ(fake::voice().log, (std::vector<std::string>{std::string("!") + wipeprompt}));
+  const std::vector<std::string> screen = Game::screenlines();
+  EXPECT_NE(std::find(screen.begin(), screen.end(), wipeprompt), screen.end())
+      << "F3 reads the question with the title";
+  EXPECT_TRUE(std::filesystem::exists("save.xml"));
   EXPECT_EXIT(testgame::press(KEY_ENTER), ::testing::ExitedWithCode(0), "");
   EXPECT_FALSE(std::filesystem::exists("save.xml"));
   EXPECT_EQ(testgame::readfile(home() / "proxies.host"),
