@@ -46,8 +46,12 @@ Snapshot snapshot(const Folder& f) {
       it.disable_recursion_pending();
       continue;
     }
-    // The save, the copy of an unreadable one and the lock are the game's own files there.
-    if (p == savefile || p == f.game / (savefilename + ".broken") || p == f.game / "kelvora.lock") {
+    // The save, the copies of unreadable ones (save.xml.broken, save.xml.broken.1, ...) and the
+    // lock file of older versions are the game's own files there.
+    const std::string kept = savefilename + ".broken";
+    const std::string name = p.filename().string();
+    if (p == savefile || p == f.game / "kelvora.lock" ||
+        (p.parent_path() == f.game && name.compare(0, kept.size(), kept) == 0)) {
       continue;
     }
     struct stat st {};

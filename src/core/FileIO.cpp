@@ -182,6 +182,13 @@ bool renamefile(const std::string& from, const std::string& to) {
   return true;
 }
 
+bool renamenew(const std::string& from, const std::string& to) {
+  if (!Platform::renamenew(from, to)) return false;
+  Platform::syncfolder(folderof(fs::path(to)).string());
+  Platform::persist();
+  return true;
+}
+
 bool writefile(const std::string& path, const std::string& contents) {
   return writefile(path, [&contents](std::FILE* file) {
     return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();

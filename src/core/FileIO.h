@@ -65,5 +65,9 @@ bool writefile(const std::string& path, const std::string& contents);
 bool removefile(const std::string& path);
 // Renames from over to in one step (a file or link already at to is replaced) and makes it last.
 bool renamefile(const std::string& from, const std::string& to);
+// Renames from to to only while nothing at all stands at to, and makes it last. False when it
+// could not, errno EEXIST when the name was taken: what stands there is never replaced and a
+// link there is never followed.
+bool renamenew(const std::string& from, const std::string& to);
 
 }  // namespace FileIO

@@ -336,7 +336,15 @@ void startup(int argc, char** argv) {
   SetTraceLogLevel(LOG_WARNING);
   Platform::catchquitsignals();
   // One game per folder: a second one would roll the first one's progress back at its next save.
-  othergame = Platform::lockfile(lockfilename) == Platform::Lock::busy;
+  // Where the folder cannot be locked a second game cannot be told apart, so this one may be
+  // played but keeps nothing.
+  const Platform::Lock lock = Platform::lockfolder(".", lockfilename);
+  othergame = lock == Platform::Lock::busy;
+  if (lock == Platform::Lock::unavailable) {
+    savesblocked = true;
+    bootnotes.insert(bootnotes.end(),
+                     {"the game's folder could not be locked:\n", "nothing is saved this time\n"});
+  }
   SaveSystem::Load();
   if (!othergame) loadbootnotes();
   wordskept = false;

@@ -31,16 +31,27 @@ std::FILE *createtemp(const std::string &folder, const std::string &prefix, std:
 bool syncfile(std::FILE *file);
 // Renames from over to, replacing an existing to in one step. False on failure.
 bool replacefile(const std::string &from, const std::string &to);
+// Renames from to to only while nothing at all stands at to (a link that leads nowhere counts),
+// in one step, so nothing there is ever replaced or written through. False on failure, with
+// errno EEXIST when the name was taken.
+bool renamenew(const std::string &from, const std::string &to);
+// Whether this process may make new files in the existing folder, as a plain write would find;
+// nothing of the player's is written to find out.
+bool canwritefolder(const std::string &folder);
 // Makes a rename inside folder durable where the system needs that (a no-op where it cannot).
 void syncfolder(const std::string &folder);
 // Called after every completed write: the web build copies its folder to IndexedDB here.
 void persist();
 
-// Takes the advisory lock held on the file at path for as long as the process lives (an
-// earlier lock of this process is let go first). The system drops it when the process ends,
-// however it ends.
+// Keeps every other game off folder for as long as the process lives (an earlier hold of this
+// process is let go first); the system lets go when the process ends, however it ends. busy:
+// another game holds it. unavailable: it could not be taken, so a second game could not be told
+// apart. The hold is on something a player's file cannot replace. Older versions held the file
+// lockname inside folder instead, and an older game still running holds only that: where it
+// stands as a regular file it is held as well. It is never created, written or followed through
+// a link (Windows, which cannot hold a folder, holds that file, made when missing, the same way).
 enum class Lock { taken, busy, unavailable };
-Lock lockfile(const std::string &path);
+Lock lockfolder(const std::string &folder, const std::string &lockname);
 
 // How long after the first quit signal the game is given to save and end before a further one
 // ends it at once.

@@ -74,6 +74,30 @@ bool replacefile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool renamenew(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+  // One page is one process: nothing can take the name between the look and the rename.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0;
+#else
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a second name made by link() never replaces anything
+  // either, and only then does the first one go.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+#endif
+}
+
+bool canwritefolder(const std::string& folder) {
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 void syncfolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -86,21 +110,67 @@ void syncfolder(const std::string& folder) {
 void persist() {}
 #endif
 
-Lock lockfile(const std::string& path) {
-  static int held = -1;
-  if (held >= 0) {
-    ::close(held);
-    held = -1;
+namespace {
+
+int heldfolder = -1;
+int heldfile = -1;
+
+void letgo(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Takes the exclusive lock on fd without waiting for it.
+Lock flocknow(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::taken;
+  return errno == EWOULDBLOCK ? Lock::busy : Lock::unavailable;
+}
+
+// The lock file an older game holds, opened only when it is a regular file of the folder itself:
+// read-only, so nothing is created or written, and never through a link. -1 when there is none.
+int openolderlock(int folder, const std::string& lockname) {
+  struct stat st {};
+  if (::fstatat(folder, lockname.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+    return -1;
   }
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-  if (fd < 0) return Lock::unavailable;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool busy = errno == EWOULDBLOCK;
-    ::close(fd);
-    return busy ? Lock::busy : Lock::unavailable;
-  }
-  held = fd;
+  int fd =
+      ::openat(folder, lockname.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  // What was opened is checked again, in case the name was swapped in between.
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) letgo(fd);
+  return fd;
+}
+
+}  // namespace
+
+Lock lockfolder(const std::string& folder, const std::string& lockname) {
+  letgo(heldfolder);
+  letgo(heldfile);
+#ifdef __EMSCRIPTEN__
+  // A page is one game, and the browser's file system has no locks to share with another one.
+  (void)folder;
+  (void)lockname;
   return Lock::taken;
+#else
+  // The folder itself is held: a player can replace a file in it, never the folder it is in.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return Lock::unavailable;
+  const Lock lock = flocknow(dir);
+  if (lock != Lock::taken) {
+    letgo(dir);
+    return lock;
+  }
+  // An older game still running holds its lock file and nothing else; holding that file too
+  // also keeps out an older game started after this one.
+  int file = openolderlock(dir, lockname);
+  if (file >= 0 && flocknow(file) == Lock::busy) {
+    letgo(file);
+    letgo(dir);
+    return Lock::busy;
+  }
+  heldfolder = dir;
+  heldfile = file;
+  return Lock::taken;
+#endif
 }
 
 namespace {

@@ -312,20 +312,38 @@ bool replacefile(const std::string& from, const std::string& to) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool renamenew(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when anything stands at to.
+  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0) return true;
+  const DWORD error = GetLastError();
+  errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST
+          : error == ERROR_ACCESS_DENIED                              ? EACCES
+                                                                      : EIO;
+  return false;
+}
+
+bool canwritefolder(const std::string& folder) { return folderwritable(fs::path(widen(folder))); }
+
 // MOVEFILE_WRITE_THROUGH already made the rename durable; Windows cannot sync a folder.
 void syncfolder(const std::string&) {}
 
 void persist() {}
 
-Lock lockfile(const std::string& path) {
+Lock lockfolder(const std::string& folder, const std::string& lockname) {
   static HANDLE held = INVALID_HANDLE_VALUE;
   if (held != INVALID_HANDLE_VALUE) {
     CloseHandle(held);
     held = INVALID_HANDLE_VALUE;
   }
-  // No sharing: a second game opening the same file is refused until this process ends.
-  HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  // A folder held without sharing would keep Explorer out of it too, so the lock file is what is
+  // held: no sharing, and a second game opening it is refused until this process ends. It is
+  // opened for reading only and as whatever stands there (a folder, a read-only file, or a link
+  // itself, never where it leads), so nothing a player puts at the name makes the lock
+  // unavailable or lands anywhere else.
+  const std::string path = folder + "\\" + lockname;
+  HANDLE handle = CreateFileW(
+      widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
+      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return GetLastError() == ERROR_SHARING_VIOLATION ? Lock::busy : Lock::unavailable;
   }

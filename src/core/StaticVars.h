@@ -38,9 +38,11 @@ extern bool exitunsaved;
 extern bool infected;
 // Another game runs from this folder: this one neither boots nor saves.
 extern bool othergame;
-// An unreadable save could not be kept aside, so no save may overwrite it in this run.
+// No save may be written in this run: an unreadable save could not be kept aside, or the folder
+// could not be locked against a second game.
 extern bool savesblocked;
-// Rows printed once, at boot, about what start-up found (an unreadable save).
+// Rows printed once, at boot, about what start-up found (an unreadable save, a folder that
+// cannot be locked or written).
 extern std::vector<std::string> bootnotes;
 extern bool ismusicplaying;
 extern bool cutscenefinished;

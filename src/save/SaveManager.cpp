@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "console/Console.h"
 #include "core/Consts.h"
 #include "core/FileIO.h"
+#include "core/Platform.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
 
@@ -128,18 +130,54 @@ bool worthkeeping() {
   return !fs::is_directory(st);
 }
 
+// How many kept saves are looked past for a free name before the game gives up on keeping one.
+constexpr int maxkeptsaves = 1000;
+
+// The name of the n-th save kept aside: save.xml.broken, then save.xml.broken.1, .2 and on.
+std::string keptname(int n) {
+  const std::string first = savefilename + ".broken";
+  return n == 0 ? first : first + "." + std::to_string(n);
+}
+
 // Moves an unreadable save (or the link in its place: what it leads to stays untouched) out of
-// the way of the next save, so the player can still take it to someone who can mend it.
+// the way of the next save, so the player can still take it to someone who can mend it. Every
+// save kept earlier stays as it is, whatever it is now (a file the player made read-only, a
+// link): this one takes the first name nothing stands at.
 void keepbroken() {
-  const std::string backup = savefilename + ".broken";
-  if (FileIO::renamefile(savefilename, backup)) {
-    const std::string where = (fs::path(GetWorkingDirectory()) / backup).string();
-    bootnotes = {"the old save could not be read; it was kept as\n", where + "\n"};
-    return;
+  for (int n = 0; n < maxkeptsaves; ++n) {
+    const std::string backup = keptname(n);
+    if (FileIO::renamenew(savefilename, backup)) {
+      const std::string where = (fs::path(GetWorkingDirectory()) / backup).string();
+      bootnotes.insert(bootnotes.end(),
+                       {"the old save could not be read; it was kept as\n", where + "\n"});
+      return;
+    }
+    if (errno != EEXIST) break;
   }
   // Nothing may overwrite what could not be kept.
   savesblocked = true;
-  bootnotes = {"the old save could not be read or kept aside:\n", "nothing is saved this time\n"};
+  bootnotes.insert(bootnotes.end(), {"the old save could not be read or kept aside:\n",
+                                     "nothing is saved this time\n"});
+}
+
+// A folder in save.xml's place, or a folder that takes no new file while save.xml cannot be
+// rewritten where it is, fails every save of the run: the player is told once, at boot, rather
+// than at the first command that saves. Nothing is written to find out.
+void noteunsaveable() {
+  if (othergame || savesblocked) return;
+  std::error_code ec;
+  const fs::file_status st = fs::status(savefilename, ec);
+  if (fs::is_directory(st)) {
+    bootnotes.insert(bootnotes.end(),
+                     {"save.xml is a folder, not a file:\n", "nothing is saved this time\n"});
+    return;
+  }
+  const fs::path folder = fs::path(savefilename).parent_path();
+  const bool newfiles = Platform::canwritefolder(folder.empty() ? "." : folder.string());
+  const bool inplace = fs::is_regular_file(st) && Platform::canwrite(savefilename);
+  if (newfiles || inplace) return;
+  bootnotes.insert(bootnotes.end(),
+                   {"the game's folder cannot be written:\n", "nothing is saved this time\n"});
 }
 
 }  // namespace
@@ -173,10 +211,11 @@ void Load() {
   const tinyxml2::XMLElement* root = parsed ? doc.FirstChildElement("SaveData") : nullptr;
   if (root == nullptr) {
     std::cerr << "Error loading" << std::endl;
-    // Another game owns the folder: its save is none of this one's business.
-    if (othergame) return;
+    // Another game owns the folder, or may: its save is none of this one's business.
+    if (othergame || savesblocked) return;
     if (worthkeeping()) keepbroken();
     Save();
+    noteunsaveable();
     return;
   }
 
@@ -200,6 +239,7 @@ void Load() {
   if (const tinyxml2::XMLElement* e = child(root, "progress")) webprogress = intattribute(e, "p");
   textscale = loadtextscale(root);
   loadspeech(root);
+  noteunsaveable();
 }
 
 }  // namespace SaveSystem

@@ -11,6 +11,8 @@ bool Save();
 // Saves, and when that fails tells the player in one console line (stderr has its own line).
 bool SaveOrTell();
 // Reads save.xml into the settings and progress. A save that cannot be read is first kept
-// beside itself as save.xml.broken, with a note for the boot; then the defaults are written.
+// beside itself under a name no earlier kept save has (save.xml.broken, save.xml.broken.1, ...),
+// with a note for the boot naming it; then the defaults are written. Where no save can be
+// written (save.xml is a folder, or the folder takes nothing), the boot is told so once.
 void Load();
 }  // namespace SaveSystem

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Files a hostile or careless player leaves in the game folder: named pipes in place of
-# save.xml, the autorun script and the system file, and a save whose window height is 0. The
-# game never waits on a pipe, and the bad size neither bricks the title nor wipes the save.
+# save.xml, the autorun script and the system file, a save whose window height is 0, and
+# anything at all in place of kelvora.lock. The game never waits on a pipe, the bad size neither
+# bricks the title nor wipes the save, and nothing at kelvora.lock lets a second game in.
 source "$(dirname "$0")/lib.sh"
 e2e_init hostile_files
 
@@ -78,4 +79,106 @@ kill -0 "$GAMEPID" 2>/dev/null || fail "the game ended: the click reached the wi
 [ "$(cat "$GAME/save.xml")" = "$save" ] || fail "save.xml changed before any save"
 [ "$(cat "$HOMEDIR/proxies.host")" = $'qaze\nrelay40617kbnvqze' ] || fail "the codes were wiped"
 grep -q '^err$' "$WORK/err.log" || fail "no err line for the bad window size"
+stop_game
+
+# 4. Whatever stands at kelvora.lock, a second game beside the first says the folder is taken
+# and writes nothing, in the folder or outside it; the first one plays and saves on.
+OUTSIDE="$WORK/outside"
+mkdir -p "$OUTSIDE"
+LOCK="$GAME/kelvora.lock"
+# Files made unwritable here are made immutable as well where that works (it stops root too);
+# they are let go again at the end, however the test ends.
+IMMUTABLE=()
+trap 'for f in "${IMMUTABLE[@]}"; do chattr -i "$f" 2>/dev/null || true; done; e2e_cleanup' EXIT
+# unwritable FILE: makes FILE one this process cannot open for writing; false where nothing here
+# can stop it (root without chattr).
+unwritable() {
+  chmod 444 "$1"
+  if chattr +i "$1" 2>/dev/null; then IMMUTABLE+=("$1"); fi
+  ! (exec 3>>"$1") 2>/dev/null
+}
+echo "not the game's" >"$OUTSIDE/theirs"
+theirs_locked=yes
+unwritable "$OUTSIDE/theirs" || theirs_locked=no
+
+rm -rf "$LOCK"
+savefile progress=2 >"$GAME/save.xml"
+saved=$(sha256sum <"$GAME/save.xml")
+launch
+FIRST=$GAMEPID
+FIRSTWID=$WID
+mouse 700 50
+# rootshot NAME: the screen where the windows stand (the second one over the first).
+rootshot() {
+  local out="$SHOTS/$1.png"
+  import -window root "$out"
+  echo "$out"
+}
+# second_says_taken NAME: a second game on the folder shows its busy line, white where STORY
+# would stand in grey, and ends with status 0 when its window is closed.
+second_says_taken() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN shot status
+  : >"$WORK/second.log"
+  (cd "$GAME" && exec env HOME="$WORK/home" ./kelvora >>"$WORK/second.log" 2>&1) &
+  GAMEPID=$!
+  WID=""
+  for _ in $(seq 600); do
+    WID=$(xdotool search --all --pid "$GAMEPID" --name '^Kelvora$' 2>/dev/null | head -n1 || true)
+    [ -n "$WID" ] && break
+    kill -0 "$GAMEPID" 2>/dev/null || fail "$1: the second game ended before its window opened"
+    sleep 0.1
+  done
+  [ -n "$WID" ] || fail "$1: no window for the second game"
+  xdotool windowraise "$WID"
+  xdotool windowfocus --sync "$WID" 2>/dev/null || true
+  wait_for 120 drawing
+  mouse 700 50
+  eval "$(xdotool getwindowgeometry --shell "$WID")"
+  shot=$(rootshot "04-second-game-$1")
+  [ "$(maxchannel "$shot" $((X + 200)) $((Y + 240)) 400 30)" -ge 250 ] ||
+    fail "$1: the second game does not say the folder is taken"
+  close_window
+  wait_exit 60
+  status=$STATUS
+  [ "$status" = 0 ] || fail "$1: the second game ended with $status"
+}
+
+for case in none folder readonly link-unwritable link-outside; do
+  chattr -i "$LOCK" 2>/dev/null || true
+  rm -rf "$LOCK"
+  case $case in
+    folder) mkdir "$LOCK" ;;
+    readonly)
+      : >"$LOCK"
+      if ! unwritable "$LOCK"; then
+        echo "note: no way to make a file unwritable for this user here; it is only read-only"
+      fi
+      ;;
+    link-unwritable)
+      [ "$theirs_locked" = yes ] ||
+        echo "note: no way to make a file unwritable for this user here; the link leads to a read-only one"
+      ln -s "$OUTSIDE/theirs" "$LOCK"
+      ;;
+    link-outside) ln -s "$OUTSIDE/lock" "$LOCK" ;;
+  esac
+  before=$(stat -c %F "$LOCK" 2>/dev/null || echo none)
+  second_says_taken "$case"
+  [ "$(sha256sum <"$GAME/save.xml")" = "$saved" ] || fail "$case: the second game wrote save.xml"
+  [ "$(stat -c %F "$LOCK" 2>/dev/null || echo none)" = "$before" ] ||
+    fail "$case: kelvora.lock was changed"
+  [ "$(ls -A "$OUTSIDE")" = theirs ] || fail "$case: a file was made outside the folder"
+  [ "$(cat "$OUTSIDE/theirs")" = "not the game's" ] || fail "$case: the file outside was written"
+done
+# Immutable files cannot be removed: the last one is let go before the first game goes on.
+for f in "${IMMUTABLE[@]}"; do chattr -i "$f" 2>/dev/null || true; done
+
+GAMEPID=$FIRST
+WID=$FIRSTWID
+xdotool windowraise "$WID"
+xdotool windowfocus --sync "$WID" 2>/dev/null || true
+start_story
+command "color 2"
+resaved() { [ "$(sha256sum <"$GAME/save.xml")" != "$saved" ]; }
+wait_for 30 resaved
+stop_game
 echo "PASS hostile_files"

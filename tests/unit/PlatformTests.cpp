@@ -1,17 +1,24 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "GameFixture.h"
+#include "PlainUser.h"
 #include "core/Platform.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Runs body in a forked child and returns how the child ended (waitpid's status).
 template <class F>
@@ -81,13 +88,30 @@ TEST(QuitSignals, FirstAsksSecondSoonAfterIsRecordedOnlyLaterOneEnds) {
 
 using FolderLock = GameDirTest;
 
+// The lock as a second game would find it: asked in a process of its own.
+Platform::Lock inanothergame(const std::string& folder = ".") {
+  const int status = inchild(
+      [&folder] { ::_exit(static_cast<int>(Platform::lockfolder(folder, "kelvora.lock"))); });
+  return static_cast<Platform::Lock>(WEXITSTATUS(status));
+}
+
+// An older game holds kelvora.lock itself, as it always did; -1 when it could not.
+int olderlock() {
+  const int fd = ::open("kelvora.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // One holder at a time, and the lock goes with its process, however that ends.
 TEST_F(FolderLock, OneHolderAndItDiesWithItsProcess) {
   int pipefd[2];
   ASSERT_EQ(::pipe(pipefd), 0);
   const pid_t holder = ::fork();
   if (holder == 0) {
-    const bool taken = Platform::lockfile("kelvora.lock") == Platform::Lock::taken;
+    const bool taken = Platform::lockfolder(".", "kelvora.lock") == Platform::Lock::taken;
     char c = taken ? 'y' : 'n';
     if (::write(pipefd[1], &c, 1) != 1) ::_exit(1);
     ::pause();
@@ -96,15 +120,86 @@ TEST_F(FolderLock, OneHolderAndItDiesWithItsProcess) {
   char c = 0;
   ASSERT_EQ(::read(pipefd[0], &c, 1), 1);
   EXPECT_EQ(c, 'y');
-  EXPECT_EQ(Platform::lockfile("kelvora.lock"), Platform::Lock::busy);
+  EXPECT_EQ(Platform::lockfolder(".", "kelvora.lock"), Platform::Lock::busy);
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
-  EXPECT_EQ(Platform::lockfile("kelvora.lock"), Platform::Lock::taken);
-  EXPECT_EQ(Platform::lockfile("kelvora.lock"), Platform::Lock::taken)
+  EXPECT_EQ(Platform::lockfolder(".", "kelvora.lock"), Platform::Lock::taken);
+  EXPECT_EQ(Platform::lockfolder(".", "kelvora.lock"), Platform::Lock::taken)
       << "taking it again in the same process lets the old hold go first";
-  EXPECT_EQ(Platform::lockfile("no/such/folder/kelvora.lock"), Platform::Lock::unavailable);
+  EXPECT_FALSE(fs::exists(fs::symlink_status("kelvora.lock"))) << "nothing is created";
+  EXPECT_EQ(Platform::lockfolder("no/such/folder", "kelvora.lock"), Platform::Lock::unavailable);
   ::close(pipefd[0]);
   ::close(pipefd[1]);
+}
+
+// Whatever a player leaves at kelvora.lock, the first game holds the folder and a second one
+// finds it busy; nothing is created, written or followed through a link.
+TEST_F(FolderLock, NothingAtTheLockFilesNameStandsInForTheLock) {
+  const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  fs::create_directory(outside);
+  testgame::writefile(outside / "theirs", "not the game's\n");
+  fs::permissions(outside / "theirs", fs::perms::owner_read);
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"Missing", [] {}},
+      {"Folder", [] { fs::create_directory("kelvora.lock"); }},
+      {"ReadOnlyFile",
+       [] {
+         testgame::writefile("kelvora.lock", "");
+         fs::permissions("kelvora.lock", fs::perms::owner_read);
+       }},
+      {"LinkToAFileNobodyMayWrite",
+       [&] { fs::create_symlink(outside / "theirs", "kelvora.lock"); }},
+      {"LinkToAMissingFileOutside", [&] { fs::create_symlink(outside / "new", "kelvora.lock"); }},
+      {"Pipe", [] { ASSERT_EQ(::mkfifo("kelvora.lock", 0644), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("kelvora.lock");
+    c.make();
+    const fs::file_type before = fs::symlink_status("kelvora.lock").type();
+    EXPECT_EQ(inanothergame(), Platform::Lock::taken) << "alone, a game takes the folder";
+    EXPECT_EQ(Platform::lockfolder(".", "kelvora.lock"), Platform::Lock::taken);
+    EXPECT_EQ(inanothergame(), Platform::Lock::busy);
+    EXPECT_EQ(inanothergame(dir.string()), Platform::Lock::busy) << "by any name of the folder";
+    EXPECT_EQ(fs::symlink_status("kelvora.lock").type(), before);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "new")));
+    EXPECT_EQ(testgame::readfile(outside / "theirs"), "not the game's\n");
+    // Let go for the next case.
+    EXPECT_EQ(Platform::lockfolder("no/such/folder", "kelvora.lock"), Platform::Lock::unavailable);
+  }
+  fs::permissions(outside / "theirs", fs::perms::owner_all);
+  fs::remove_all(outside);
+}
+
+// A game of an older version holds only kelvora.lock: a game started beside it finds the folder
+// busy, and an older game started after this one finds its lock file held.
+TEST_F(FolderLock, OlderGamesHoldingTheLockFileCount) {
+  const int older = olderlock();
+  ASSERT_GE(older, 0);
+  EXPECT_EQ(Platform::lockfolder(".", "kelvora.lock"), Platform::Lock::busy);
+  const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0) << "the folder itself was let go again";
+  ::close(folder);
+  ::close(older);
+
+  EXPECT_EQ(Platform::lockfolder(".", "kelvora.lock"), Platform::Lock::taken);
+  const int status = inchild([] { ::_exit(olderlock() < 0 ? 0 : 1); });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an older game got the lock file";
+  EXPECT_EQ(Platform::lockfolder("no/such/folder", "kelvora.lock"), Platform::Lock::unavailable);
+}
+
+// A folder the game may not open cannot be held: unavailable, never taken nor busy.
+TEST_F(FolderLock, AFolderThatCannotBeOpenedIsUnavailable) {
+  testgame::opentoplainuser(dir);
+  fs::permissions(dir, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                           fs::perms::group_exec | fs::perms::others_write |
+                           fs::perms::others_exec);
+  EXPECT_TRUE(testgame::asplainuser(
+      [] { return Platform::lockfolder(".", "kelvora.lock") == Platform::Lock::unavailable; }));
+  fs::permissions(dir, fs::perms::owner_all);
 }
 
 }  // namespace

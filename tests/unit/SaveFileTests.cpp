@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -293,35 +294,44 @@ TEST_F(SaveFile, PlayersOwnFilesBesideTheSaveAreNeverTouched) {
       << "nothing left behind";
 }
 
-// Whatever stands at save.xml that the game cannot read as its save, it is kept as
-// save.xml.broken before the defaults are written, and the boot says where.
-TEST_F(SaveFile, UnreadableSaveIsKeptAsideAndTheBootSaysWhere) {
+// Whatever stands at save.xml that the game cannot read as its save, it is kept aside before the
+// defaults are written, and the boot says where. Unreadable saves in a row each get a name of
+// their own: every one kept earlier stays byte for byte.
+TEST_F(SaveFile, UnreadableSavesAreEachKeptUnderANewNameAndTheBootSaysWhich) {
   const std::string valid = defaultsfile;
   const struct {
     const char* name;
     std::string content;
+    const char* keptas;
   } cases[] = {
-      {"NulByte", std::string("<SaveData>\n<bgcolor r=\"1\"\0/>\n</SaveData>\n", 34)},
-      {"BadElementName", "<SaveData><1bad/></SaveData>"},
-      {"Utf16", std::string("\xff\xfe<\0S\0a\0v\0e\0D\0a\0t\0a\0/\0>\0", 24)},
-      {"RandomBytes", std::string("\x13\x9a\x00\xfe\x7f<<>>&&\x01", 12)},
-      {"OverOneMegabyte", "<SaveData>" + std::string(SaveSystem::maxsavebytes, ' ') +
-                              "<progress p=\"4\"/></SaveData>"},
+      {"NulByte", std::string("<SaveData>\n<bgcolor r=\"1\"\0/>\n</SaveData>\n", 34),
+       "save.xml.broken"},
+      {"BadElementName", "<SaveData><1bad/></SaveData>", "save.xml.broken.1"},
+      {"Utf16", std::string("\xff\xfe<\0S\0a\0v\0e\0D\0a\0t\0a\0/\0>\0", 24), "save.xml.broken.2"},
+      {"RandomBytes", std::string("\x13\x9a\x00\xfe\x7f<<>>&&\x01", 12), "save.xml.broken.3"},
+      {"OverOneMegabyte",
+       "<SaveData>" + std::string(SaveSystem::maxsavebytes, ' ') + "<progress p=\"4\"/></SaveData>",
+       "save.xml.broken.4"},
   };
+  std::vector<std::string> kept;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testgame::resetgame();
-    testgame::writefile("save.xml.broken", "an older broken save");
     testgame::writefile("save.xml", c.content);
     EXPECT_EQ(loadandcapture(), "Error loading\n");
-    EXPECT_EQ(testgame::readfile("save.xml.broken"), c.content) << "the later one replaces it";
     EXPECT_EQ(testgame::readfile("save.xml"), valid);
     EXPECT_EQ(webprogress, -1);
-    ASSERT_EQ(bootnotes.size(), 2u);
-    EXPECT_EQ(bootnotes[1], (fs::current_path() / "save.xml.broken").string() + "\n");
+    EXPECT_EQ(bootnotes,
+              (std::vector<std::string>{"the old save could not be read; it was kept as\n",
+                                        (fs::current_path() / c.keptas).string() + "\n"}));
+    kept.push_back(c.content);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(testgame::readfile(cases[i].keptas), kept[i]) << cases[i].keptas;
+    }
   }
 
-  // The boot tells the player once, after its banner.
+  // The boot tells the player once, after its banner, and names the copy this start made.
+  testgame::resetgame();
   installdisk();
   testgame::writefile("save.xml", "not a save");
   testkit::stderrof([this] { bootgame(); });
@@ -329,9 +339,109 @@ TEST_F(SaveFile, UnreadableSaveIsKeptAsideAndTheBootSaysWhere) {
   const auto at =
       std::find(rows.begin(), rows.end(), "the old save could not be read; it was kept as");
   ASSERT_NE(at, rows.end());
-  EXPECT_EQ(*(at + 1), (fs::current_path() / "save.xml.broken").string());
+  EXPECT_EQ(*(at + 1), (fs::current_path() / "save.xml.broken.5").string());
+  EXPECT_EQ(testgame::readfile("save.xml.broken.5"), "not a save");
   EXPECT_EQ(rows.front(), "booting...");
   EXPECT_TRUE(bootnotes.empty());
+}
+
+// Whatever stands at a kept save's name is never replaced, written or followed: a copy the
+// player made read-only, a link (to a file, or to nowhere outside the folder), a folder. The new
+// copy takes the next name.
+TEST_F(SaveFile, WhatStandsAtAKeptSavesNameIsNeverTouched) {
+  const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  fs::create_directory(outside);
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"ReadOnlyCopy",
+       [] {
+         testgame::writefile("save.xml.broken", "an older broken save");
+         fs::permissions("save.xml.broken", fs::perms::owner_read);
+       }},
+      {"LinkToAFile",
+       [] {
+         testgame::writefile("notes.txt", "my own notes");
+         fs::create_symlink("notes.txt", "save.xml.broken");
+       }},
+      {"LinkToNowhereOutside",
+       [&outside] { fs::create_symlink(outside / "made", "save.xml.broken"); }},
+      {"Folder", [] { fs::create_directory("save.xml.broken"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testgame::resetgame();
+    for (const char* name : {"save.xml.broken", "save.xml.broken.1", "notes.txt"}) {
+      fs::remove_all(name);
+    }
+    c.make();
+    const fs::file_type before = fs::symlink_status("save.xml.broken").type();
+    const bool file = before == fs::file_type::regular;
+    testgame::writefile("save.xml", "the newer broken save");
+    EXPECT_EQ(loadandcapture(), "Error loading\n");
+    EXPECT_EQ(fs::symlink_status("save.xml.broken").type(), before);
+    if (file) {
+      EXPECT_EQ(testgame::readfile("save.xml.broken"), "an older broken save");
+    }
+    if (fs::exists("notes.txt")) {
+      EXPECT_EQ(testgame::readfile("notes.txt"), "my own notes");
+    }
+    EXPECT_FALSE(fs::exists(outside / "made"));
+    EXPECT_EQ(testgame::readfile("save.xml.broken.1"), "the newer broken save");
+    ASSERT_EQ(bootnotes.size(), 2u);
+    EXPECT_EQ(bootnotes[1], (fs::current_path() / "save.xml.broken.1").string() + "\n");
+    EXPECT_EQ(testgame::readfile("save.xml"), defaultsfile);
+  }
+  fs::remove_all(outside);
+}
+
+// A folder in save.xml's place, or a folder that takes no new file while save.xml cannot be
+// rewritten where it is, fails every save: start-up leaves one note for the boot, whether the save
+// could be read or not. A save.xml that can still be rewritten in place earns none.
+TEST_F(SaveFile, AFolderNoSaveCanReachIsToldOnceAtBoot) {
+  const std::vector<std::string> unwritable{"the game's folder cannot be written:\n",
+                                            "nothing is saved this time\n"};
+  const std::vector<std::string> none;
+  const struct {
+    const char* name;
+    bool save;        // a readable save.xml stands in the folder
+    bool savewrites;  // which the plain user may write
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"NoSave", false, false, unwritable},
+      {"ReadOnlySave", true, false, unwritable},
+      {"WritableSave", true, true, none},
+  };
+  testgame::opentoplainuser(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove("save.xml");
+    if (c.save) {
+      testgame::writefile("save.xml", defaultsfile);
+      fs::permissions("save.xml", c.savewrites ? fs::perms::all
+                                               : fs::perms::owner_read | fs::perms::group_read |
+                                                     fs::perms::others_read);
+    }
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    const std::vector<std::string> notes = c.notes;
+    EXPECT_TRUE(testgame::asplainuser([&notes] {
+      testkit::stderrof(SaveSystem::Load);
+      return bootnotes == notes;
+    }));
+  }
+  fs::permissions(dir, fs::perms::owner_all);
+
+  // save.xml a folder: the failed first save is told once.
+  fs::remove("save.xml");
+  fs::create_directory("save.xml");
+  testgame::resetgame();
+  EXPECT_EQ(loadandcapture(), "Error loading\nerr saving\n");
+  EXPECT_EQ(bootnotes, (std::vector<std::string>{"save.xml is a folder, not a file:\n",
+                                                 "nothing is saved this time\n"}));
 }
 
 // A save.xml that is a link to something that is not a save is never written through: the link

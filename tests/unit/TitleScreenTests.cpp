@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "PlainUser.h"
 #include "SpeechDouble.h"
 #include "TestKit.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
 #include "core/Speech.h"
 #include "core/StaticVars.h"
+#include "save/SaveManager.h"
 
 namespace {
 
@@ -540,6 +542,35 @@ TEST_F(SecondGame, SaysSoOnItsTitleAndNeverSavesOrBoots) {
   testgame::resetgame();
   Game::startup();
   EXPECT_FALSE(othergame);
+}
+
+// A folder the game cannot lock could hide a second game: the title is the usual one and the
+// player may play, but the boot says why nothing is kept, and nothing is.
+TEST_F(SecondGame, AFolderThatCannotBeLockedIsPlayedWithoutSaving) {
+  ::close(lock);
+  lock = -1;
+  std::filesystem::remove("kelvora.lock");
+  testgame::opentoplainuser(dir);
+  // The plain user may write in the folder but not list it, so it cannot be opened to be held.
+  std::filesystem::permissions(
+      dir, std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec |
+               std::filesystem::perms::others_write | std::filesystem::perms::others_exec);
+  const bool played = testgame::asplainuser([] {
+    Game::startup();
+    const bool notes =
+        bootnotes == std::vector<std::string>{"the game's folder could not be locked:\n",
+                                              "nothing is saved this time\n"};
+    const bool title =
+        Game::screenlines() !=
+        std::vector<std::string>{"KELVORA DEMO", "Kelvora is already running from this folder"};
+    webprogress = 4;
+    const std::string err = testkit::stderrof([] { SaveSystem::Save(); });
+    return !othergame && notes && title && err == "err saving\n";
+  });
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  EXPECT_TRUE(played);
+  EXPECT_EQ(testgame::readfile("save.xml"), "<SaveData><progress p=\"2\"/></SaveData>");
+  EXPECT_FALSE(std::filesystem::exists("kelvora.lock"));
 }
 
 }  // namespace
