@@ -26,6 +26,9 @@ constexpr std::size_t maxwaiting = 256;
 constexpr std::size_t maxanswer = 200;
 // A second F2 within this many seconds goes one answer further back.
 constexpr double repeatwindow = 1.0;
+// A voice that went away is looked for again at the next answer once this many seconds have
+// passed since it went or was last looked for (the player's `speech on` looks at once).
+constexpr double retrywait = 3.0;
 
 // A text waiting to be said: its own words, or a run of rows of a list the screen shows, read
 // when the voice gets to them so a long listing is never copied.
@@ -38,10 +41,12 @@ struct Waiting {
 
 struct State {
   std::unique_ptr<SpeechBackend> backend;
-  bool forced = false;      // on for this run (--speech, a screen reader)
-  bool available = true;    // false once the back end could not start
-  bool started = false;     // the back end was asked to start
-  std::uint64_t epoch = 0;  // goes up whenever the console's rows are emptied or replaced
+  bool forced = false;       // on for this run (--speech, a screen reader)
+  bool told = false;         // the player was told the voice is missing (and it has not come back)
+  bool started = false;      // the back end was asked to start
+  bool readerwatch = false;  // the system's screen-reader answer is still awaited
+  double retried = 0;        // when the missing voice was found gone or last looked for
+  std::uint64_t epoch = 0;   // goes up whenever the console's rows are emptied or replaced
   std::deque<Waiting> waiting;
   // The current answer and the one before it, as F2 says them again.
   std::array<std::vector<std::string>, 2> answers;
@@ -59,7 +64,8 @@ State& state() {
 bool fed() {
   const State& s = state();
   if (!s.backend) return false;
-  return (on() && s.available) || s.backend->alwaysfed();
+  return (on() && s.backend->state() != SpeechBackend::State::unavailable) ||
+         s.backend->alwaysfed();
 }
 
 void remember(const std::string& text) {
@@ -119,13 +125,26 @@ void feed() {
   }
 }
 
-// The back end could not start: the player hears of it once, on the console, and the game goes on.
-void checkavailable() {
+void ensurestarted() {
   State& s = state();
-  if (!s.available || !s.backend || !on()) return;
-  if (s.backend->state() != SpeechBackend::State::unavailable) return;
-  s.available = false;
+  if (s.started || !s.backend) return;
+  if (!on() && !s.backend->alwaysfed()) return;
+  s.started = true;
+  s.backend->start();
+}
+
+// The voice could not start or went away: the player hears of it once, on the console, and the
+// game goes on; when it is back (looked for again, or a late answer) speech goes on too.
+void watchvoice() {
+  State& s = state();
+  if (!s.backend || !on() || !s.started) return;
+  const SpeechBackend::State now = s.backend->state();
+  if (now == SpeechBackend::State::ready) s.told = false;
+  if (now != SpeechBackend::State::unavailable) return;
   s.waiting.clear();
+  if (s.told) return;
+  s.told = true;
+  s.retried = GetTime();
   const std::string line = "speech is not available\n";
   if (currentscene == scenetitle) {
     bootnotes.push_back(line);
@@ -134,12 +153,29 @@ void checkavailable() {
   }
 }
 
-void ensurestarted() {
+// Asks the back end to connect again when the voice is missing.
+void lookagain() {
   State& s = state();
-  if (s.started || !s.backend) return;
-  if (!on() && !s.backend->alwaysfed()) return;
-  s.started = true;
+  if (!s.backend || !s.started) return;
+  if (s.backend->state() != SpeechBackend::State::unavailable) return;
+  s.retried = GetTime();
   s.backend->start();
+}
+
+// The system's screen reader may answer a while after start-up: speech turns on when it does,
+// unless the player has chosen in between, and begins with what the screen shows by then.
+void watchreader() {
+  State& s = state();
+  if (!s.readerwatch || !s.backend) return;
+  if (!s.backend->screenreader()) return;
+  s.readerwatch = false;
+  const bool wason = on();
+  s.forced = true;
+  ensurestarted();
+  s.backend->voiced(on());
+  if (wason) return;
+  answer();
+  for (const std::string& line : Game::screenlines()) say(line);
 }
 
 // Cuts off what is being said and what waits, and says lines instead.
@@ -179,35 +215,51 @@ void restart() {
 
 void startup(bool commandline) {
   State& s = state();
-  s.forced = commandline || (s.backend && s.backend->screenreader());
+  s.forced = commandline;
+  // Asked now and answered when the system gets to it; the first frame never waits for it.
+  s.readerwatch = !commandline && s.backend != nullptr;
+  watchreader();
   ensurestarted();
   if (s.backend) s.backend->voiced(on());
 }
 
 bool on() { return speech || state().forced; }
 
+bool speaking() {
+  const State& s = state();
+  return on() && s.backend && s.backend->state() == SpeechBackend::State::ready;
+}
+
 void set(bool wanted) {
   State& s = state();
   speech = wanted;
+  s.readerwatch = false;  // the player's choice outweighs a late answer
   if (!wanted) {
     s.forced = false;
     silence();
   }
-  s.available = true;
+  // A fresh start: whether the voice is there is told again.
+  s.told = false;
   if (s.backend) s.backend->voiced(on());
+  if (wanted) lookagain();
   ensurestarted();
 }
 
 void frame() {
+  watchreader();
+  watchvoice();
   if (!fed()) return;
-  checkavailable();
   if (IsKeyPressed(KEY_LEFT_CONTROL) || IsKeyPressed(KEY_RIGHT_CONTROL)) silence();
   if (IsKeyPressed(KEY_F2)) repeat();
   if (IsKeyPressed(KEY_F3)) readscreen();
   feed();
 }
 
-void answer() { state().answeropen = false; }
+void answer() {
+  State& s = state();
+  s.answeropen = false;
+  if (on() && s.told && GetTime() - s.retried >= retrywait) lookagain();
+}
 
 void say(const std::string& text) {
   if (!fed()) return;

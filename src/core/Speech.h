@@ -15,7 +15,8 @@ class SpeechBackend {
  public:
   enum class State { starting, ready, unavailable };
   virtual ~SpeechBackend() = default;
-  // Begins to connect to the system's speech; state() tells when it is there.
+  // Begins to connect to the system's speech; state() tells when it is there. Called again once
+  // the state is unavailable, it tries again (the state is then starting until it knows).
   virtual void start() = 0;
   virtual State state() = 0;
   // Says text after whatever is still being said.
@@ -26,7 +27,9 @@ class SpeechBackend {
   virtual void cancel() = 0;
   // How many texts handed over have not been said to the end yet.
   virtual int inflight() = 0;
-  // The system reports that a screen reader runs (the game then speaks by itself).
+  // The system reports that a screen reader runs (the game then speaks by itself). The first
+  // call asks; a back end that must ask another process does so away from the frame and answers
+  // false until the answer has come.
   virtual bool screenreader() { return false; }
   // Is also handed everything while speech is off (the web page's live region is always kept);
   // voiced() tells it whether to speak aloud as well.
@@ -52,14 +55,18 @@ void restart();
 void startup(bool commandline);
 // Whether speech is on now (the saved setting, or turned on for this run).
 bool on();
-// Turns speech on or off as the player asks; the setting is saved by the caller.
+// Whether speech is on and its voice is there to say things.
+bool speaking();
+// Turns speech on or off as the player asks (on looks for a missing voice again); the setting
+// is saved by the caller.
 void set(bool wanted);
 
 // Once a frame, before the scene runs: Ctrl, F2 and F3, and handing waiting text on.
 void frame();
 
 // A new answer begins (a command was entered, a page or the editor opened, a scene changed):
-// what is queued after this is what F2 repeats.
+// what is queued after this is what F2 repeats. A voice that went away is looked for again
+// here, a few seconds after it went.
 void answer();
 // Queues a line of the screen after what is already waiting.
 void say(const std::string& text);

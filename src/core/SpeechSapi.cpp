@@ -32,10 +32,14 @@ class Sapi : public SpeechBackend {
     if (com) CoUninitialize();
   }
 
+  // Called again after a failure, it tries again from the start.
   void start() override {
-    if (current != State::starting) return;
-    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    com = SUCCEEDED(init);
+    if (current == State::ready) return;
+    if (!com) com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    if (voice != nullptr) {
+      voice->Release();
+      voice = nullptr;
+    }
     void* made = nullptr;
     if (FAILED(CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, &made))) {
       current = State::unavailable;

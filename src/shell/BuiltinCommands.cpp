@@ -90,7 +90,11 @@ bool toggledebug() {
 bool speech(const std::string& line) {
   const std::vector<std::string> words = Utils::split(Utils::tolowercasestring(line), " ");
   if (words.size() == 1) {
-    Utils::PrintScreen({Speech::on() ? "speech is on\n" : "speech is off\n"});
+    // On only while the voice really speaks.
+    const char* answer = !Speech::on()        ? "speech is off\n"
+                         : Speech::speaking() ? "speech is on\n"
+                                              : "speech is not available\n";
+    Utils::PrintScreen({answer});
     return true;
   }
   if (words.size() == 2 && (words[1] == "on" || words[1] == "off")) {

@@ -142,6 +142,29 @@ TEST_F(GameDirTest, ScreenReaderTurnsSpeechOnForTheRunOnly) {
   EXPECT_FALSE(speech) << "the saved setting stays as it was";
 }
 
+TEST_F(GameDirTest, ScreenReaderAnsweringLateTurnsSpeechOnUnlessThePlayerChoseFirst) {
+  const struct {
+    const char* name;
+    bool choseoff;  // the player said speech off before the answer came
+    bool on;
+  } cases[] = {{"answer a few frames in", false, true}, {"answer after speech off", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testgame::resetgame();
+    testkit::stderrof([] { Game::startup(); });
+    testgame::frame();
+    EXPECT_FALSE(Speech::on()) << "no answer yet";
+    if (c.choseoff) Speech::set(false);
+    fake::voice().readerrunning = true;
+    testgame::frame();
+    testgame::frame();
+    EXPECT_EQ(Speech::on(), c.on);
+    EXPECT_EQ(fake::voice().started, c.on);
+    EXPECT_EQ(fake::voice().said(), c.on ? titlewords : Texts{}) << "the screen, from its start";
+    EXPECT_FALSE(speech) << "the saved setting stays as it was";
+  }
+}
+
 // ---- the prompt ----
 
 TEST_F(SpeechShell, AnAnswerIsQueuedRowByRowAfterTheEcho) {
@@ -191,6 +214,65 @@ TEST_F(SpeechShell, SpeechCommandAnswersAndSavesTheSetting) {
   // Turned off, the answer is not said; turned on again, it is.
   EXPECT_EQ(run("speech off"), Texts{"#"});
   EXPECT_EQ(run("speech on"), Texts{"speech on"});
+}
+
+// ---- a voice that goes away ----
+
+// The voice goes away in the middle of a run (the speech system ended).
+void losevoice(SpeechBackend::State afterstart) {
+  fake::voice().current = SpeechBackend::State::unavailable;
+  fake::voice().afterstart = afterstart;
+  testgame::frame();
+}
+
+long notices() {
+  return std::count(stringbuffer.begin(), stringbuffer.end(), "speech is not available");
+}
+
+TEST_F(SpeechShell, AVoiceThatGoesAwayIsToldOnceAndSpeechSaysSoTruthfully) {
+  losevoice(SpeechBackend::State::unavailable);
+  EXPECT_EQ(notices(), 1);
+  // Looked for again (in vain) at later answers: the console is not told again.
+  for (const double wait : {0.0, 5.0, 5.0}) {
+    fake::state().time += wait;
+    EXPECT_TRUE(run("clist").empty()) << "nothing is handed to a missing voice";
+  }
+  EXPECT_EQ(notices(), 1);
+  run("speech");
+  EXPECT_EQ(stringbuffer.back(), "speech is not available");
+  EXPECT_TRUE(Speech::on()) << "the setting stays";
+}
+
+TEST_F(SpeechShell, AMissingVoiceIsLookedForOnSpeechOnOrAtAnAnswerAfterAWhile) {
+  const struct {
+    const char* line;
+    double wait;  // seconds since the voice went
+    bool back;
+  } cases[] = {
+      {"speech on", 0, true},
+      {"clist", 1, false},
+      {"clist", 5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " after " + std::to_string(c.wait) + " s");
+    fake::voice().current = SpeechBackend::State::ready;
+    testgame::frame();
+    losevoice(SpeechBackend::State::ready);  // the speech system is back, once asked
+    fake::state().time += c.wait;
+    const Texts said = run(c.line);
+    EXPECT_EQ(fake::voice().current == SpeechBackend::State::ready, c.back);
+    EXPECT_EQ(!said.empty(), c.back) << "the answer is said once the voice is back";
+    run("speech");
+    EXPECT_EQ(stringbuffer.back(), c.back ? "speech is on" : "speech is not available");
+  }
+}
+
+TEST_F(SpeechShell, SpeechOnAfterAFailedStartTellsAgainWhenTheVoiceIsStillMissing) {
+  losevoice(SpeechBackend::State::unavailable);
+  run("speech on");
+  testgame::frame();
+  EXPECT_EQ(notices(), 2) << "the player asked, so the outcome is told";
+  EXPECT_EQ(stringbuffer.back(), "speech is not available");
 }
 
 // ---- cutting off, repeating, reading the screen ----
