@@ -67,7 +67,10 @@ std::vector<double> sidebyside(const std::function<double()>& a, const std::func
 void row(const std::string& what, const std::vector<double>& r, const char* target, double limit) {
   const double med = median(r);
   std::printf("%-66s %8.2f  %6.2f-%-6.2f %-10s %s\n", what.c_str(), med, quartile(r, 0.25),
-              quartile(r, 0.75), target, med <= limit ? "met" : "MISSED");
+              quartile(r, 0.75), target,
+              limit <= 0     ? ""
+              : med <= limit ? "met"
+                             : "MISSED");
   std::fflush(stdout);
 }
 
@@ -163,9 +166,15 @@ void reflowfigures() {
   Game::osframe();  // the font for glyphs at 300 %, made once as the game does
   row("OS frame, 1,000,000 wrapped rows, vs bare raylib, same screen rows",
       sidebyside([&] { return game(console); }, [&] { return bare(console); }), "<= 1.10", 1.10);
-  row("the same scrolled back to the first row vs at the live end",
-      sidebyside([&] { return game(console, 2000000000); }, [&] { return game(console); }),
+  // Scrolled back, the rows fill the window, where the live end leaves the third below the line
+  // being typed empty: against a window's worth of screen rows back from the end both draw a
+  // full window, and the figure is what the distance from the end costs.
+  const int window = static_cast<int>(View::consoleheight() / 24) + 1;
+  row("the same scrolled back to the first row vs a window back from the end",
+      sidebyside([&] { return game(console, 2000000000); }, [&] { return game(console, window); }),
       "<= 1.10", 1.10);
+  row("  (the same vs at the live end, which shows a third fewer rows)",
+      sidebyside([&] { return game(console, 2000000000); }, [&] { return game(console); }), "", 0);
   for (const int owner : {ownerbrowser, ownereditor}) {
     Shown app;
     app.owner = owner;
@@ -177,8 +186,8 @@ void reflowfigures() {
             ", 10,000 wrapped lines, vs bare raylib",
         sidebyside([&] { return game(app); }, [&] { return bare(app); }), "<= 1.20", 1.20);
   }
-  // The text size changes between two sizes whose fonts were both made already: what is left is
-  // laying the rows out afresh at the new width.
+  // The text size steps between two sizes whose fonts the game keeps once made: what is left is
+  // laying the rows near the view out afresh at the new width.
   textscale = 250;
   on(console);
   Game::osframe();

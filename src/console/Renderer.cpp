@@ -490,9 +490,30 @@ void fitfont() {
   const float drawn = static_cast<float>(fontsize) * ::View::consolezoom();
   const int wanted = std::max(consolefontsize, static_cast<int>(std::ceil(drawn)));
   if (wanted == font.baseSize) return;
+  // The last few sizes are kept, so stepping the text size back and forth does not rasterise
+  // the font again each time. A font that is not among them (loaded anew at start) starts over.
+  static std::vector<Font> made;
+  const auto same = [](const Font& a, const Font& b) { return a.texture.id == b.texture.id; };
+  if (std::none_of(made.begin(), made.end(), [&](const Font& f) { return same(f, font); })) {
+    made.assign(1, font);
+  }
+  const auto kept = std::find_if(made.begin(), made.end(),
+                                 [wanted](const Font& f) { return f.baseSize == wanted; });
+  if (kept != made.end()) {
+    font = *kept;
+    return;
+  }
   const Font larger = loadconsolefont(consolefontpath, wanted);
   if (larger.texture.id == GetFontDefault().texture.id) return;
-  UnloadFont(font);
+  constexpr std::size_t keptfonts = 4;
+  if (made.size() >= keptfonts) {
+    // The oldest that is not the one in use goes.
+    const auto old =
+        std::find_if(made.begin(), made.end(), [&](const Font& f) { return !same(f, font); });
+    UnloadFont(*old);
+    made.erase(old);
+  }
+  made.push_back(larger);
   font = larger;
 }
 
