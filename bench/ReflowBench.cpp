@@ -170,7 +170,7 @@ void reflowfigures() {
   // being typed empty: against a window's worth of screen rows back from the end both draw a
   // full window, and the figure is what the distance from the end costs.
   const int window = static_cast<int>(View::consoleheight() / 24) + 1;
-  row("the same scrolled back to the first row vs a window back from the end",
+  row("scrolled back to the first row vs a window back from the end",
       sidebyside([&] { return game(console, 2000000000); }, [&] { return game(console, window); }),
       "<= 1.10", 1.10);
   row("  (the same vs at the live end, which shows a third fewer rows)",
