@@ -881,6 +881,8 @@ void loadline(const char* when) {
 
 }  // namespace
 
+void reflowfigures();  // ReflowBench.cpp
+
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--startup") return startupchild(argv[2], argv[3]);
 
@@ -929,6 +931,7 @@ int main(int argc, char** argv) {
   if (wanted("pixels")) pixelfigures();
   if (wanted("frames")) framefigures();
   if (wanted("screens")) screenfigures();
+  if (wanted("reflow")) reflowfigures();
   if (wanted("speech")) speechfigures();
   if (wanted("cat")) catfigures(gamefolder / "apps" / "homedir");
   if (wanted("apps")) bigfilefigures(gamefolder / "apps" / "homedir");

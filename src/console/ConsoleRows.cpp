@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+std::uint64_t ConsoleRows::nextgeneration() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 ConsoleRows::ConsoleRows(std::vector<std::string>&& rows)
     : rows_(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end())) {
   rows.clear();

@@ -3,6 +3,7 @@
 // It reads like a list of strings and grows without moving or copying the rows it holds, so a
 // long session keeps adding rows at the same cost.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -44,11 +45,22 @@ class ConsoleRows {
   void emplace_back(Args&&... args) {
     rows_.emplace_back(std::forward<Args>(args)...);
   }
-  void pop_back() { rows_.pop_back(); }
-  void clear() { rows_.clear(); }
+  void pop_back() {
+    rows_.pop_back();
+    generation_ = nextgeneration();
+  }
+  void clear() {
+    rows_.clear();
+    generation_ = nextgeneration();
+  }
+  // Changes whenever a row this list held may have been replaced (appending keeps it), so what
+  // is worked out from a row can be kept by its index while the generation stays.
+  std::uint64_t generation() const { return generation_; }
 
  private:
+  static std::uint64_t nextgeneration();
   container rows_;
+  std::uint64_t generation_ = nextgeneration();
 };
 
 bool operator==(const ConsoleRows& a, const ConsoleRows& b);

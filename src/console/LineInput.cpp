@@ -39,11 +39,10 @@ void submit() {
   linebuffer.clear();
 }
 
-// PgUp, PgDn, End and the wheel move the view over every row the console holds; the live end
-// is where printing and typing happen.
+// PgUp, PgDn, End and the wheel move the view over every screen row the console shows; the
+// live end is where printing and typing happen. The renderer stops the view at the first row.
 void scrollkeys() {
   const int page = Renderer::visiblerows();
-  const int furthest = std::max(0, currentline - page);
   for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
     if (key == KEY_PAGE_UP) scrollback += page;
     if (key == KEY_PAGE_DOWN) scrollback -= page;
@@ -52,7 +51,7 @@ void scrollkeys() {
   const float wheel = GetMouseWheelMove();
   if (wheel > 0) scrollback += 3;
   if (wheel < 0) scrollback -= 3;
-  scrollback = std::clamp(scrollback, 0, furthest);
+  scrollback = std::max(scrollback, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/ConsoleRows.h"
+#include "console/Reflow.h"
 #include "core/Consts.h"
 #include "core/FileIO.h"
 #include "core/StaticVars.h"
@@ -23,30 +24,10 @@ namespace {
 
 constexpr float textsize = 24;
 constexpr float textspacing = 1;
+constexpr float cursorwidth = 10;
+std::string scratch;  // reused for pieces of rows, so drawing allocates nothing once warmed up
 // Without glyph metrics to go by, rows this many rows beyond the window count as reaching in.
 constexpr double rowmargin = 2 * consolerowpitch;
-
-// The next code point of UTF-8 text and its length in bytes, decoded exactly as raylib decodes
-// it when drawing, so a cut never splits what raylib would draw as one glyph.
-int nextcodepoint(const unsigned char* p, int& bytes) {
-  bytes = 1;
-  if ((p[0] & 0xf8) == 0xf0) {
-    if ((p[1] & 0xc0) != 0x80 || (p[2] & 0xc0) != 0x80 || (p[3] & 0xc0) != 0x80) return '?';
-    bytes = 4;
-    return ((p[0] & 0x07) << 18) | ((p[1] & 0x3f) << 12) | ((p[2] & 0x3f) << 6) | (p[3] & 0x3f);
-  }
-  if ((p[0] & 0xf0) == 0xe0) {
-    if ((p[1] & 0xc0) != 0x80 || (p[2] & 0xc0) != 0x80) return '?';
-    bytes = 3;
-    return ((p[0] & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f);
-  }
-  if ((p[0] & 0xe0) == 0xc0) {
-    if ((p[1] & 0xc0) != 0x80) return '?';
-    bytes = 2;
-    return ((p[0] & 0x1f) << 6) | (p[1] & 0x3f);
-  }
-  return (p[0] & 0x80) == 0 ? p[0] : '?';
-}
 
 // The console font's metrics at the console's size: how far raylib moves the pen after each
 // glyph, and how far above and below its row a glyph's quad can reach.
@@ -119,141 +100,282 @@ class FontMetrics {
 
 FontMetrics metrics;
 
-// The part of console space this frame shows, read back from the transform in force: the camera
-// this frame's 2D mode was begun with (an app may have moved cam since); and how far glyphs reach
-// beyond their row. When that transform is more than a shift, nothing is left out.
-struct View {
-  bool culled;
-  bool cut;  // rows may stop at the right edge: the font's glyph metrics are known
-  double top, bottom, right;
-  double above, below;  // how far a glyph's quad can reach above and below its row
-};
-
-View shownarea() {
-  const Matrix m = rlGetMatrixModelview();
-  // A shift and an even zoom (the picture scaled to the screen, the player's text size) keep
-  // rows straight and in order; anything else leaves nothing out.
-  if (m.m0 != m.m5 || m.m0 <= 0 || m.m1 != 0 || m.m4 != 0) {
-    return View{false, false, 0, 0, 0, 0, 0};
-  }
-  const double zoom = static_cast<double>(m.m0);
-  const double height = std::max({GetScreenHeight(), GetRenderHeight(), WindowSize.height});
-  const double width = std::max({GetScreenWidth(), GetRenderWidth(), WindowSize.width});
-  const bool known = metrics.use(font);
-  return View{true,
-              known,
-              -static_cast<double>(m.m13) / zoom,
-              (height - static_cast<double>(m.m13)) / zoom,
-              (width - static_cast<double>(m.m12)) / zoom,
-              known ? metrics.above() : rowmargin,
-              known ? metrics.below() : rowmargin};
+// The rows on screen: the running app's buffer where it stands, else the shell's.
+const ConsoleRows& shownrows() {
+  if (apprunning == ownereditor) return simpleedit::editorbuff;
+  if (apprunning == ownerbrowser) return browser::browserbuff;
+  return stringbuffer;
 }
 
-std::string scratch;  // reused for cut rows, so drawing allocates nothing once warmed up
+using Reflow::Piece;
 
-// Bytes of a row's text (from p up to the end, or the line break that ends a page line) that can
-// show left of the edge. The pen only moves right, and no glyph reaches a whole text size to the
-// left of where it starts, so everything from the first glyph starting that far past the edge is
-// left out. `whole` tells whether the text ended before the edge.
-std::size_t fitting(const unsigned char* p, double edge, bool& whole) {
-  double x = 0;
-  std::size_t i = 0;
-  while (p[i] != '\0' && p[i] != '\n') {
-    if (x - static_cast<double>(textsize) >= edge) {
-      whole = false;
-      return i;
+// A row's screen rows, kept for long rows: a row far wider than the window would otherwise be
+// measured whole on every frame. Rows are replaced whole, never edited in place, so a row is
+// known by its list's generation, its index, where its text lies and its length.
+struct Kept {
+  std::uint64_t generation = 0;
+  long long index = -1;
+  const char* data = nullptr;
+  std::size_t size = 0;
+  double width = 0;
+  unsigned int fontid = 0;
+  int base = 0;
+  std::vector<Piece> pieces;
+};
+constexpr std::size_t keptrows = 8;
+constexpr std::size_t longrow = 256;  // bytes from which a row's screen rows are kept
+std::array<Kept, keptrows> kept;
+std::size_t nextkept = 0;
+
+// Where the console's text lies on screen rows: its rows, then the open line (with the cursor
+// after it), then the empty rows a line counter beyond them scrolls into. Screen rows are found
+// by walking from a known one, so only rows near the view are ever laid out.
+class Text {
+ public:
+  Text()
+      : rows_(shownrows()),
+        n_(static_cast<long long>(rows_.size())),
+        open_(linebuffer.begin(), linebuffer.end()),
+        width_(::View::consolewidth()),
+        known_(metrics.use(font)) {}
+
+  long long rows() const { return n_; }
+  const std::string& text(long long i) const {
+    static const std::string none;
+    if (i < n_) return rows_[static_cast<std::size_t>(i)];
+    return i == n_ ? open_ : none;
+  }
+  long long height(long long i) { return static_cast<long long>(pieces(i).size()); }
+
+  const std::vector<Piece>& pieces(long long i) {
+    if (i > n_) {
+      static const std::vector<Piece> empty{Piece{0, 0}};
+      return empty;
     }
-    int bytes = 1;
-    x += static_cast<double>(metrics.of(nextcodepoint(p + i, bytes)));
-    i += static_cast<std::size_t>(bytes);
+    if (i == n_) return openpieces();
+    const std::string& row = rows_[static_cast<std::size_t>(i)];
+    if (row.size() < longrow) {
+      split(row, scratch_);
+      return scratch_;
+    }
+    for (const Kept& k : kept) {
+      if (k.generation == rows_.generation() && k.index == i && k.data == row.data() &&
+          k.size == row.size() && k.width == width_ && k.fontid == font.texture.id &&
+          k.base == font.baseSize) {
+        return k.pieces;
+      }
+    }
+    Kept& k = kept[nextkept];
+    nextkept = (nextkept + 1) % keptrows;
+    k = Kept{rows_.generation(), i, row.data(), row.size(), width_, font.texture.id,
+             font.baseSize,      {}};
+    split(row, k.pieces);
+    return k.pieces;
   }
-  whole = true;
-  return i;
-}
 
-// Rows are placed relative to the row at the window's top edge (see placerows), so `row` counts
-// from there.
-void drawtext(const char* text, long long row) {
-  DrawTextPro(font, text, Vector2{0, static_cast<float>(consolerowpitch * row)}, Vector2{0, 0}, 0,
-              textsize, textspacing, textcolor);
-}
-
-// A row drawn up to the right edge of the window.
-void drawline(const std::string& text, long long row, const View& v) {
-  bool whole = true;
-  const std::size_t keep =
-      fitting(reinterpret_cast<const unsigned char*>(text.c_str()), v.right, whole);
-  if (whole) {
-    drawtext(text.c_str(), row);
-    return;
+  // The width the text of a piece is drawn over.
+  double widthof(const std::string& text, const Piece& p) const {
+    double x = 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.c_str());
+    for (std::size_t i = p.begin; i < p.end;) {
+      int bytes = 1;
+      x += static_cast<double>(metrics.of(Reflow::nextcodepoint(s + i, bytes)));
+      i += static_cast<std::size_t>(bytes);
+    }
+    return p.end > p.begin ? x - static_cast<double>(textspacing) : 0;
   }
-  scratch.assign(text, 0, keep);
-  drawtext(scratch.c_str(), row);
-}
 
-void drawrow(const std::string& text, long long row, const View& v) {
-  if (v.culled && v.cut) {
-    drawline(text, row, v);
-  } else {
-    drawtext(text.c_str(), row);
+ private:
+  void split(const std::string& row, std::vector<Piece>& out, bool tail = false) const {
+    if (!known_) {  // no glyph metrics to break by: the row is one screen row
+      const std::size_t end = row.find('\n');
+      out.assign(1, Piece{0, end == std::string::npos ? row.size() : end});
+      return;
+    }
+    Reflow::wrap(
+        row, width_, static_cast<double>(textspacing),
+        [](int c) { return static_cast<double>(metrics.of(c)); }, out, tail);
   }
-}
+  // The open line, and a screen row of its own for the cursor when it would pass the edge.
+  const std::vector<Piece>& openpieces() {
+    if (!openknown_) {
+      split(open_, open_pieces_, true);
+      const Piece last = open_pieces_.back();
+      if (known_ && widthof(open_, last) + static_cast<double>(cursorwidth) > width_ &&
+          last.end > last.begin) {
+        open_pieces_.push_back(Piece{last.end, last.end});
+      }
+      openknown_ = true;
+    }
+    return open_pieces_;
+  }
 
-// The rows of a buffer that can put pixels in the window: a long session holds far more rows
-// than the window shows, and only these are visited, so a frame costs what the window shows.
-struct Span {
-  long long first, last;
+  const ConsoleRows& rows_;
+  long long n_;
+  std::string open_;
+  double width_;
+  bool known_;
+  std::vector<Piece> scratch_;
+  std::vector<Piece> open_pieces_;
+  bool openknown_ = false;
 };
 
-Span shownspan(long long count, const View& v) {
-  if (!v.culled) return Span{0, count - 1};
-  // Row i shows when 24 i - above < bottom and 24 i + 24 + below > top.
-  const long long first = std::max(
-      0LL,
-      static_cast<long long>(std::floor((v.top - consolerowpitch - v.below) / consolerowpitch)) +
-          1);
-  const long long last = std::min(
-      count - 1, static_cast<long long>(std::ceil((v.bottom + v.above) / consolerowpitch)) - 1);
-  return Span{first, last};
-}
+// A screen row: the sub-th screen row of line `line`.
+struct Pos {
+  long long line, sub;
+};
+bool before(Pos a, Pos b) { return a.line < b.line || (a.line == b.line && a.sub < b.sub); }
 
-// Console y grows by 24 a row without bound, and a float that large no longer holds a glyph's
-// place to the pixel (row 1,000,000 lies 24,000,000 px down, where floats are 2 px apart). So
-// rows are drawn relative to the row at the window's top edge, under a transform whose shift
-// from there to the window is worked out in double: every number raylib sees stays small, and a
-// row lands on the same pixels whatever its index. raylib applies the transform in force when it
-// draws its batch, so what was batched before is drawn first; the shift then stays until
-// EndMode2D draws the console's batch with it and resets the transform, so drawing that batch
-// costs the frame no more than it did. Returns the row the console's rows are placed from.
-long long placerows(const View& v) {
-  if (!v.culled) return 0;
-  const long long origin = static_cast<long long>(std::floor(v.top / consolerowpitch));
-  Matrix near = rlGetMatrixModelview();
-  near.m13 =
-      static_cast<float>(static_cast<double>(near.m13) + static_cast<double>(near.m5) *
-                                                             static_cast<double>(consolerowpitch) *
-                                                             static_cast<double>(origin));
-  rlDrawRenderBatchActive();
-  rlSetMatrixModelview(near);
-  return origin;
-}
-
-void drawspan(const ConsoleRows& rows, Span s, const View& v, long long origin) {
-  for (long long i = s.first; i <= s.last; ++i) {
-    drawrow(rows[static_cast<std::size_t>(i)], i - origin, v);
+// Moves p up by k screen rows, never above the first; returns how far it went.
+long long up(Text& t, Pos& p, long long k) {
+  long long moved = 0;
+  while (k > 0) {
+    if (k <= p.sub) {
+      p.sub -= k;
+      return moved + k;
+    }
+    if (p.line <= 0) {
+      moved += p.sub;
+      p.sub = 0;
+      return moved;
+    }
+    moved += p.sub + 1;
+    k -= p.sub + 1;
+    --p.line;
+    p.sub = t.height(p.line) - 1;
   }
+  return moved;
 }
 
-// The console rectangles, in console space like the rows, placed from the same row.
-void drawrects(long long origin) {
+// Moves p down by k screen rows, never past `limit`; returns how far it went.
+long long down(Text& t, Pos& p, long long k, Pos limit = Pos{LLONG_MAX, 0}) {
+  long long moved = 0;
+  while (k > 0 && before(p, limit)) {
+    if (p.line == limit.line) {
+      const long long step = std::min(k, limit.sub - p.sub);
+      p.sub += step;
+      return moved + step;
+    }
+    const long long room = t.height(p.line) - 1 - p.sub;
+    if (k <= room) {
+      p.sub += k;
+      return moved + k;
+    }
+    moved += room + 1;
+    k -= room + 1;
+    ++p.line;
+    p.sub = 0;
+  }
+  return moved;
+}
+
+// The view's top row under the scroll rule: the last screen row of `line` (where the cursor is,
+// on the open line) stays `visiblerows()` rows down once it has passed them.
+Pos livetop(Text& t, long long line) {
+  Pos p{std::max(0LL, line), 0};
+  p.sub = t.height(p.line) - 1;
+  up(t, p, visiblerows());
+  return p;
+}
+
+// The terminal scrolled back: the top row it shows and how many screen rows back from the live
+// end that stands for. The view stays on its text when the width or the rows change.
+struct Back {
+  bool on = false;
+  Pos top{0, 0};
+  long long applied = 0;
+};
+Back back;
+
+Pos shelltop(Text& t) {
+  const Pos live = livetop(t, currentline);
+  if (scrollback <= 0) {
+    back.on = false;
+    scrollback = 0;
+    return live;
+  }
+  if (!back.on) back = Back{true, live, 0};
+  if (before(live, back.top)) back.top = live;
+  back.top.sub = std::min(back.top.sub, t.height(back.top.line) - 1);
+  const long long delta = static_cast<long long>(scrollback) - back.applied;
+  if (delta > 0) back.applied += up(t, back.top, delta);
+  if (delta < 0) back.applied -= down(t, back.top, -delta, live);
+  if (!before(back.top, live)) {
+    back.on = false;
+    scrollback = 0;
+    return live;
+  }
+  back.applied = std::clamp(back.applied, 1LL, static_cast<long long>(INT32_MAX));
+  scrollback = static_cast<int32_t>(back.applied);
+  return back.top;
+}
+
+Pos viewtop(Text& t) { return apprunning == ownershell ? shelltop(t) : livetop(t, currentline); }
+
+// Rows that fit whole in the window.
+int fullrows() {
+  return static_cast<int>(std::floor(::View::consoleheight() / consolerowpitch + 1e-9));
+}
+
+// The scrollback marker or the editor's notice: screen rows of their own at the foot of the
+// window, which text never takes.
+struct Footer {
+  std::vector<std::string> rows;
+  int first = 0;       // the screen row they start at
+  bool right = false;  // the marker stands in the bottom-right corner
+};
+
+Footer footer() {
+  Footer f;
+  std::vector<std::string> lines;
+  if (apprunning == ownereditor && !simpleedit::notice.empty()) {
+    lines = simpleedit::notice;
+  } else if (apprunning == ownershell && scrollback > 0) {
+    lines = {"scrolled back - End returns"};
+    f.right = true;
+  } else {
+    return f;
+  }
+  const bool known = metrics.use(font);
+  std::vector<Piece> pieces;
+  for (const std::string& line : lines) {
+    if (known) {
+      Reflow::wrap(
+          line, ::View::consolewidth(), static_cast<double>(textspacing),
+          [](int c) { return static_cast<double>(metrics.of(c)); }, pieces);
+    } else {
+      pieces.assign(1, Piece{0, line.size()});
+    }
+    for (const Piece& p : pieces) f.rows.push_back(line.substr(p.begin, p.end - p.begin));
+  }
+  f.first = std::max(0, fullrows() - static_cast<int>(f.rows.size()));
+  return f;
+}
+
+// Draws piece p of line `line` on screen row k. The last piece of a row is drawn from the row's
+// own text, line break and all, so a row that fits is handed to raylib as it always was.
+void drawpiece(const std::string& text, const std::vector<Piece>& pieces, std::size_t sub,
+               long long k) {
+  const Piece& p = pieces[sub];
+  const float y = static_cast<float>(consolerowpitch * k);
+  const char* start = text.c_str() + p.begin;
+  if (sub + 1 != pieces.size() || (p.end < text.size() && text[p.end] != '\n')) {
+    scratch.assign(text, p.begin, p.end - p.begin);
+    start = scratch.c_str();
+  }
+  DrawTextPro(font, start, Vector2{0, y}, Vector2{0, 0}, 0, textsize, textspacing, textcolor);
+}
+
+// The console rectangles, in console space like the rows, placed from the view's top row.
+void drawrects(Pos top) {
   for (const PixelRect& r : framebuffer) {
-    const long long y = r.y - consolerowpitch * origin;
+    const long long y = r.y - consolerowpitch * (top.line + top.sub);
     if (y < INT_MIN || y > INT_MAX) continue;  // that far from the window it cannot show
     DrawRectangle(r.x, static_cast<int>(y), r.width, r.height, r.color);
   }
 }
 
-// Width of the open line for the cursor; measured again only when the line or the font changed.
+// Width of the cursor's row for the cursor; measured again only when it or the font changed.
 float openwidth(const std::string& open) {
   static std::string measured;
   static unsigned int fontid = 0;
@@ -268,46 +390,44 @@ float openwidth(const std::string& open) {
   return width;
 }
 
-// The rows on screen: the running app's buffer where it stands, else the shell's.
-const ConsoleRows& shownrows() {
-  if (apprunning == ownereditor) return simpleedit::editorbuff;
-  if (apprunning == ownerbrowser) return browser::browserbuff;
-  return stringbuffer;
+// Console y grows without bound as rows are added, and a float that large no longer holds a
+// glyph's place to the pixel. So rows are drawn by their screen row, counted from the window's
+// top, under a transform that only zooms: every number raylib sees stays small, and a row lands
+// on the same pixels whatever its index. raylib applies the transform in force when it draws its
+// batch, so what was batched before is drawn first; the transform then stays until EndMode2D
+// draws the console's batch with it and resets it.
+void placerows() {
+  Matrix m = rlGetMatrixModelview();
+  m.m13 = 0;
+  rlDrawRenderBatchActive();
+  rlSetMatrixModelview(m);
 }
 
-// While the terminal's view is scrolled back, a marker in the bottom-right corner says so and
-// how to get back. Like the editor's notice below, it takes the player's text size, enlarged
-// from its corner of the picture.
-void drawscrollmarker() {
-  if (apprunning != ownershell || scrollback <= 0) return;
-  const Vector2 corner{static_cast<float>(WindowSize.width), static_cast<float>(WindowSize.height)};
-  ::View::beginscreen(::View::textzoom(), corner);
-  const char* const marker = "scrolled back - End returns";
-  const float width = MeasureTextEx(font, marker, textsize, textspacing).x;
-  const float x = corner.x - width - 4;
-  const float y = corner.y - static_cast<float>(consolerowpitch);
-  DrawRectangle(static_cast<int>(x) - 4, static_cast<int>(y), static_cast<int>(width) + 8,
-                consolerowpitch, bgcolor);
-  DrawTextPro(font, marker, Vector2{x, y}, Vector2{0, 0}, 0, textsize, textspacing, textcolor);
-  ::View::endscreen();
-}
-
-// The editor's lines at the foot of the window, on a band of the background so the text under
-// them cannot garble them.
-void drawnotice() {
-  if (apprunning != ownereditor || simpleedit::notice.empty()) return;
-  const float zoom = ::View::textzoom();
-  ::View::beginscreen(zoom, Vector2{0, static_cast<float>(WindowSize.height)});
-  const int count = static_cast<int>(simpleedit::notice.size());
-  const int top = WindowSize.height - consolerowpitch * count;
-  DrawRectangle(0, top, static_cast<int>(std::ceil(static_cast<float>(WindowSize.width) / zoom)),
-                consolerowpitch * count, bgcolor);
-  for (int i = 0; i < count; ++i) {
-    DrawTextPro(font, simpleedit::notice[static_cast<std::size_t>(i)].c_str(),
-                Vector2{0, static_cast<float>(top + consolerowpitch * i)}, Vector2{0, 0}, 0,
-                textsize, textspacing, textcolor);
+// Draws the screen rows from `top` down to row `last` (counted from the window's top), and
+// those above it whose glyphs reach into the window; the open line and the cursor when `open`.
+void drawrows(Text& t, Pos top, long long last, bool open) {
+  const double below = metrics.use(font) ? metrics.below() : rowmargin;
+  Pos p = top;
+  long long k = -up(t, p, static_cast<long long>(std::ceil(below / consolerowpitch)));
+  const long long n = t.rows();
+  while (k <= last && p.line <= n) {
+    if (p.line == n && !open) return;
+    const std::string& text = t.text(p.line);
+    const std::vector<Piece>& pieces = t.pieces(p.line);
+    for (std::size_t sub = static_cast<std::size_t>(p.sub); sub < pieces.size() && k <= last;
+         ++sub, ++k) {
+      drawpiece(text, pieces, sub, k);
+      if (p.line == n && sub + 1 == pieces.size() &&
+          static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
+        const Piece& c = pieces[sub];
+        const float w = openwidth(text.substr(c.begin, c.end - c.begin));
+        const int y = static_cast<int>(consolerowpitch * k + 22);
+        DrawLine(static_cast<int>(w), y, static_cast<int>(w + cursorwidth), y, textcolor);
+      }
+    }
+    ++p.line;
+    p.sub = 0;
   }
-  ::View::endscreen();
 }
 
 // A TrueType or OpenType file opens with a directory of its tables. raylib's font loader
@@ -367,30 +487,54 @@ void fitfont() {
   // The font as loaded at start is what a 100 % window of its own size has always drawn with;
   // a larger picture gets glyphs rasterised at the size they are drawn, never a blown-up atlas.
   if (font.texture.id == 0 || font.texture.id == GetFontDefault().texture.id) return;
-  const float drawn = static_cast<float>(fontsize) * ::View::current().scale * ::View::textzoom();
+  const float drawn = static_cast<float>(fontsize) * ::View::consolezoom();
   const int wanted = std::max(consolefontsize, static_cast<int>(std::ceil(drawn)));
   if (wanted == font.baseSize) return;
+  // The last few sizes are kept, so stepping the text size back and forth does not rasterise
+  // the font again each time. A font that is not among them (loaded anew at start) starts over.
+  static std::vector<Font> made;
+  const auto same = [](const Font& a, const Font& b) { return a.texture.id == b.texture.id; };
+  if (std::none_of(made.begin(), made.end(), [&](const Font& f) { return same(f, font); })) {
+    made.assign(1, font);
+  }
+  const auto kept = std::find_if(made.begin(), made.end(),
+                                 [wanted](const Font& f) { return f.baseSize == wanted; });
+  if (kept != made.end()) {
+    font = *kept;
+    return;
+  }
   const Font larger = loadconsolefont(consolefontpath, wanted);
   if (larger.texture.id == GetFontDefault().texture.id) return;
-  UnloadFont(font);
+  constexpr std::size_t keptfonts = 4;
+  if (made.size() >= keptfonts) {
+    // The oldest that is not the one in use goes.
+    const auto old =
+        std::find_if(made.begin(), made.end(), [&](const Font& f) { return !same(f, font); });
+    UnloadFont(*old);
+    made.erase(old);
+  }
+  made.push_back(larger);
   font = larger;
 }
 
 std::vector<std::string> screenrows() {
-  const ConsoleRows& rows = shownrows();
-  const int line = apprunning == ownershell ? currentline - scrollback : currentline;
-  const int visible = visiblerows();
-  const long long top = line > visible ? line - visible : 0;
-  const long long count =
-      static_cast<long long>(static_cast<float>(WindowSize.height) / ::View::textzoom() /
-                             static_cast<float>(consolerowpitch));
-  const long long n = static_cast<long long>(rows.size());
+  Text t;
+  Pos p = viewtop(t);
+  const Footer f = footer();
+  const long long count = f.rows.empty() ? fullrows() : f.first;
+  const long long n = t.rows();
   std::vector<std::string> shown;
-  for (long long i = std::max(0LL, top); i < std::min(n, top + count); ++i) {
-    shown.push_back(rows[static_cast<std::size_t>(i)]);
-  }
-  if (n >= top && n < top + count && !linebuffer.empty()) {
-    shown.emplace_back(linebuffer.begin(), linebuffer.end());
+  for (long long k = 0; k < count && p.line <= n; ++p.line, p.sub = 0) {
+    if (p.line == n && linebuffer.empty()) break;
+    const std::string& text = t.text(p.line);
+    const std::vector<Piece>& pieces = t.pieces(p.line);
+    for (std::size_t sub = static_cast<std::size_t>(p.sub); sub < pieces.size() && k < count;
+         ++sub, ++k) {
+      const Piece& c = pieces[sub];
+      if (p.line == n && c.begin == c.end && sub > 0) break;  // the cursor's own row
+      const bool whole = sub + 1 == pieces.size();
+      shown.push_back(whole ? text.substr(c.begin) : text.substr(c.begin, c.end - c.begin));
+    }
   }
   return shown;
 }
@@ -401,14 +545,24 @@ void scrollto(int line) {
 }
 
 int pagemove(int line, int key, int last) {
-  const int page = visiblerows();
+  const long long page = visiblerows();
+  Text t;
   switch (key) {
-    case KEY_PAGE_UP:
-      return std::max(0, line - page);
-    case KEY_PAGE_DOWN:
+    case KEY_PAGE_UP: {
+      // The line goes a screen of screen rows up.
+      Pos p{std::max(0, line), 0};
+      p.sub = t.height(p.line) - 1;
+      up(t, p, page);
+      return static_cast<int>(std::clamp(p.line, 0LL, static_cast<long long>(last)));
+    }
+    case KEY_PAGE_DOWN: {
       // The view's top row moves down a screen: while it is still at the first row, the line
       // has a screen to go before the view moves at all.
-      return std::min(last, std::max(line, page) + page);
+      Pos p = livetop(t, line);
+      down(t, p, page);
+      down(t, p, page);
+      return static_cast<int>(std::min(static_cast<long long>(last), std::max(p.line, 0LL)));
+    }
     case KEY_HOME:
       return 0;
     case KEY_END:
@@ -420,36 +574,47 @@ int pagemove(int line, int key, int last) {
 
 int wheelmove(int line, int last) {
   const float wheel = GetMouseWheelMove();
-  if (wheel > 0) return std::max(0, line - 3);
-  if (wheel < 0) return std::min(last, line + 3);
-  return line;
+  if (wheel == 0) return line;
+  // The view moves three screen rows at once; the line is the one the scroll rule then keeps
+  // where it was on the screen.
+  Text t;
+  const long long page = visiblerows();
+  Pos top = livetop(t, line);
+  if (wheel > 0) {
+    if (up(t, top, 3) == 0) return line;
+    Pos p = top;
+    down(t, p, page);
+    const long long l = p.sub == t.height(p.line) - 1 ? p.line : p.line - 1;
+    return static_cast<int>(std::clamp(l, 0LL, static_cast<long long>(last)));
+  }
+  if (down(t, top, 3) == 0) return line;
+  Pos p = top;
+  down(t, p, page);
+  return static_cast<int>(
+      std::clamp(p.line, static_cast<long long>(line),
+                 std::max(static_cast<long long>(line), static_cast<long long>(last))));
 }
 
 void renderer() {
-  const ConsoleRows& rows = shownrows();
   // The shell's view may be scrolled back from the live end; the apps scroll by currentline.
   scrollto(apprunning == ownershell ? currentline - scrollback : currentline);
-  const View v = shownarea();
-  const long long n = static_cast<long long>(rows.size());
-  const Span shown = shownspan(n, v);
-  const long long origin = placerows(v);
+  Text t;
+  const Pos top = viewtop(t);
+  const Footer f = footer();
+  const double above = metrics.use(font) ? metrics.above() : rowmargin;
+  long long last =
+      static_cast<long long>(std::ceil((::View::consoleheight() + above) / consolerowpitch)) - 1;
+  if (!f.rows.empty()) last = std::min(last, static_cast<long long>(f.first) - 1);
+  placerows();
 
   // A running app draws its own rows and rectangles before the console draws its copy of them,
   // so their glyph edges blend twice: that heavier look is how the editor and pages appear.
   if (apprunning == ownereditor || apprunning == ownerbrowser) {
-    drawspan(rows, shown, v, origin);
-    drawrects(origin);
+    drawrows(t, top, last, false);
+    drawrects(top);
   }
-
-  drawspan(rows, shown, v, origin);
-  const std::string open(linebuffer.begin(), linebuffer.end());
-  drawrow(open, n - origin, v);
-  if (static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
-    const float w = openwidth(open);
-    const int y = static_cast<int>(consolerowpitch * (n - origin) + 22);
-    DrawLine(static_cast<int>(w), y, static_cast<int>(w + 10), y, textcolor);
-  }
-  drawrects(origin);
+  drawrows(t, top, last, true);
+  drawrects(top);
 }
 
 Font loadconsolefont(const char* path, int size) {
@@ -484,8 +649,32 @@ void overlay() {
 }
 
 void notices() {
-  drawnotice();
-  drawscrollmarker();
+  const Footer f = footer();
+  if (f.rows.empty()) return;
+  const float zoom = ::View::consolezoom();
+  const bool zoomed = zoom != 1;
+  if (zoomed) {
+    Camera2D c{};
+    c.zoom = zoom;
+    BeginMode2D(c);
+  }
+  const double width = ::View::consolewidth();
+  const int top = consolerowpitch * f.first;
+  // A band of the background under them: text never reaches these rows, but glyphs reaching
+  // down from the row above could.
+  DrawRectangle(0, top, static_cast<int>(std::ceil(width)),
+                consolerowpitch * static_cast<int>(f.rows.size()), bgcolor);
+  for (std::size_t i = 0; i < f.rows.size(); ++i) {
+    float x = 0;
+    if (f.right) {
+      const float w = MeasureTextEx(font, f.rows[i].c_str(), textsize, textspacing).x;
+      x = std::max(0.0f, static_cast<float>(width) - w - 4);
+    }
+    DrawTextPro(font, f.rows[i].c_str(),
+                Vector2{x, static_cast<float>(top + consolerowpitch * static_cast<int>(i))},
+                Vector2{0, 0}, 0, textsize, textspacing, textcolor);
+  }
+  if (zoomed) EndMode2D();
 }
 
 }  // namespace Renderer

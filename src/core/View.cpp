@@ -47,11 +47,28 @@ void endscreen() {
   inscreen = false;
 }
 
+float consolezoom() {
+  const int height = GetRenderHeight();
+  const float scale = height > 0 && WindowSize.height > 0
+                          ? static_cast<float>(height) / static_cast<float>(WindowSize.height)
+                          : 1.0f;
+  return scale * textzoom();
+}
+
+double consolewidth() {
+  const int width = GetRenderWidth() > 0 ? GetRenderWidth() : WindowSize.width;
+  return static_cast<double>(width) / static_cast<double>(consolezoom());
+}
+
+double consoleheight() {
+  const int height = GetRenderHeight() > 0 ? GetRenderHeight() : WindowSize.height;
+  return static_cast<double>(height) / static_cast<double>(consolezoom());
+}
+
 Camera2D console(const Camera2D& cam) {
-  const Fit f = current();
-  const float zoom = f.scale * textzoom();
+  const float zoom = consolezoom();
   Camera2D c = cam;
-  c.offset = Vector2{f.left + cam.offset.x * zoom, f.top + cam.offset.y * zoom};
+  c.offset = Vector2{cam.offset.x * zoom, cam.offset.y * zoom};
   c.zoom = cam.zoom * zoom;
   return c;
 }

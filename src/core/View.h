@@ -1,8 +1,10 @@
 #pragma once
 // The one place that knows the real drawing area. Every scene is laid out in the logical size
-// WindowSize; here it is scaled to fit the drawing area (fullscreen, a high-DPI screen),
-// keeping its proportions, centred, with bars of the background where the proportions differ,
-// and the mouse is mapped back. The player's text size zooms the console on top of that.
+// WindowSize; the title and the ending are scaled to fit the drawing area (fullscreen, a
+// high-DPI screen), keeping their proportions, centred, with bars of the background where the
+// proportions differ, and the mouse is mapped back. The console takes the whole drawing area
+// instead: scaled by its height as the picture is, it gains columns on a wider screen, and the
+// player's text size zooms it on top of that.
 #include "raylib.h"
 
 namespace View {
@@ -29,8 +31,14 @@ Camera2D screen(float zoom = 1, Vector2 about = Vector2{0, 0});
 // then draws exactly as it always has.
 void beginscreen(float zoom = 1, Vector2 about = Vector2{0, 0});
 void endscreen();
-// The console's camera: cam (its scroll offset in console pixels) zoomed by the text size and
-// placed by the fit.
+// Real pixels per console pixel: the drawing area's height over the logical height, times the
+// text size. At the logical size and 100 % it is 1.
+float consolezoom();
+// The console's width and height in console pixels: all of the drawing area.
+double consolewidth();
+double consoleheight();
+// The console's camera: cam (its scroll offset in console pixels) zoomed by consolezoom, from
+// the drawing area's top-left corner.
 Camera2D console(const Camera2D& cam);
 
 // The mouse in logical coordinates (of a picture zoomed as screen(zoom, about) draws it).

@@ -3,6 +3,7 @@
 // whole as the console was first drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/Reflow.h"
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
@@ -43,43 +45,62 @@ ConsoleRows& bufferof(int owner) {
   return stringbuffer;
 }
 
-// The console drawn whole: every row and the open line entire, a running app's rows and the
-// rectangles first as the app draws them, then the console's copy again. Rows are placed as the
-// game places them, relative to the row at the window's top edge under a shift worked out in
-// double, so that only what the game leaves out can make a difference.
+// The console drawn whole: every screen row of every row and of the open line, broken by the
+// wrapping rule with glyph advances as raylib measures them, placed by the scroll rule counted in
+// screen rows; a running app's rows and the rectangles first as the app draws them, then the
+// console's copy again. Only what the game leaves out can make a difference.
 void drawall() {
   const ConsoleRows& rows = bufferof(apprunning);
-  const Matrix camera = rlGetMatrixModelview();
-  const long long origin =
-      static_cast<long long>(std::floor(-static_cast<double>(camera.m13) / 24));
-  Matrix shifted = camera;
-  shifted.m13 =
-      static_cast<float>(static_cast<double>(camera.m13) + 24.0 * static_cast<double>(origin));
-  auto y = [origin](std::size_t row) {
-    return 24.0f * static_cast<float>(static_cast<long long>(row) - origin);
+  const double width = WindowSize.width;
+  auto advance = [](int c) {
+    const char glyph[2] = {static_cast<char>(c), '\0'};
+    return static_cast<double>(MeasureTextEx(font, glyph, 24, 1).x) + 1;
   };
-  auto drawrows = [&rows, &y] {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      DrawTextPro(font, rows[i].c_str(), Vector2{0, y(i)}, Vector2{0, 0}, 0, 24, 1, textcolor);
+  struct Shown {
+    std::size_t entry;  // rows.size() for the open line
+    std::string text;
+  };
+  std::vector<Shown> shown;
+  std::vector<Reflow::Piece> pieces;
+  long long anchor = 0;  // the screen row of currentline's last screen row
+  const std::string open(linebuffer.begin(), linebuffer.end());
+  for (std::size_t i = 0; i <= rows.size(); ++i) {
+    const std::string& text = i < rows.size() ? rows[i] : open;
+    Reflow::wrap(text, width, 1, advance, pieces, i == rows.size());
+    if (i == rows.size()) {
+      const Reflow::Piece last = pieces.back();
+      const std::string tail = text.substr(last.begin, last.end - last.begin);
+      if (!tail.empty() &&
+          static_cast<double>(MeasureTextEx(font, tail.c_str(), 24, 1).x) + 10 > width) {
+        pieces.push_back(Reflow::Piece{last.end, last.end});
+      }
+    }
+    for (const Reflow::Piece& p : pieces)
+      shown.push_back({i, text.substr(p.begin, p.end - p.begin)});
+    if (static_cast<long long>(i) == currentline) anchor = static_cast<long long>(shown.size()) - 1;
+  }
+  const long long top = std::max(0LL, anchor - Renderer::visiblerows());
+  auto drawrows = [&shown, top, &rows](bool withopen) {
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      if (shown[k].entry == rows.size() && !withopen) continue;
+      DrawTextPro(font, shown[k].text.c_str(),
+                  Vector2{0, 24.0f * static_cast<float>(static_cast<long long>(k) - top)},
+                  Vector2{0, 0}, 0, 24, 1, textcolor);
     }
   };
-  auto drawrects = [origin] {
+  auto drawrects = [top] {
     for (const PixelRect& r : framebuffer) {
-      DrawRectangle(r.x, r.y - static_cast<int>(24 * origin), r.width, r.height, r.color);
+      DrawRectangle(r.x, r.y - static_cast<int>(24 * top), r.width, r.height, r.color);
     }
   };
-  rlDrawRenderBatchActive();
-  rlSetMatrixModelview(shifted);
   if (apprunning != ownershell) {
-    drawrows();
+    drawrows(false);
     drawrects();
   }
-  drawrows();
-  const std::string open(linebuffer.begin(), linebuffer.end());
-  const float openy = y(rows.size());
-  DrawTextPro(font, open.c_str(), Vector2{0, openy}, Vector2{0, 0}, 0, 24, 1, textcolor);
+  drawrows(true);
+  const float openy = 24.0f * static_cast<float>(static_cast<long long>(shown.size()) - 1 - top);
   if (static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
-    const float w = MeasureTextEx(font, open.c_str(), 24, 1).x;
+    const float w = MeasureTextEx(font, shown.back().text.c_str(), 24, 1).x;
     DrawLine(static_cast<int>(w), static_cast<int>(openy) + 22, static_cast<int>(w + 10),
              static_cast<int>(openy) + 22, textcolor);
   }
@@ -177,24 +198,24 @@ class ConsolePixels : public ::testing::Test {
 };
 
 // Rows whose glyphs touch the window's edges: descenders and bars down to the foot of a row
-// whose top lies above the window, tall glyphs in a row that begins at the bottom edge, and
-// glyphs that lean left (j, w, _) whose pen starts exactly at the right edge. The renderer
-// leaves out what cannot show; the pixels must be those of drawing every row whole.
+// whose top lies above the window, tall glyphs in a row that begins at the bottom edge, and rows
+// that reach the right edge exactly, or pass it by a glyph that leans left (j, w, _) and so go on
+// on the next screen row. The renderer leaves out what cannot show; the pixels must be those of
+// drawing every screen row.
 TEST_F(ConsolePixels, CulledDrawingMatchesDrawingEveryRow) {
   const std::string toedge = penat(static_cast<float>(WindowSize.width));
   ASSERT_FALSE(toedge.empty()) << "no mix of i's and spaces reaches the right edge exactly";
   struct Case {
     const char* name;
     int owner;
-    float offset;  // camera offset the frame is drawn with
+    int line;  // currentline, which the view follows
   };
   const Case cases[] = {
-      {"scrolled by whole rows", ownershell, -24.0f * 20},
-      {"the top edge inside a row", ownershell, -24.0f * 20 - 13},
-      {"the top edge one pixel above a row's foot", ownershell, -24.0f * 20 - 23},
-      {"the bottom edge one pixel below a row's top", ownershell, -24.0f * 20 + 23},
-      {"the editor, drawn by it and again by the console", ownereditor, -24.0f * 20 - 13},
-      {"a page, drawn by the browser and again by the console", ownerbrowser, -24.0f * 20 - 13},
+      {"at the live end", ownershell, 60},
+      {"part way down", ownershell, 31},
+      {"a row that wraps at the view's top", ownershell, 34},
+      {"the editor, drawn by it and again by the console", ownereditor, 25},
+      {"a page, drawn by the browser and again by the console", ownerbrowser, 27},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,7 +244,8 @@ TEST_F(ConsolePixels, CulledDrawingMatchesDrawingEveryRow) {
     apprunning = c.owner;
     linebuffer.assign(toedge.begin(), toedge.end());
     linebuffer.push_back('j');
-    EXPECT_EQ(differing(c.offset, Renderer::renderer, c.offset, drawall), 0);
+    currentline = c.line;
+    EXPECT_EQ(differing(0, Renderer::renderer, 0, drawall), 0);
   }
 }
 

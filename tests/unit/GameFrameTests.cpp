@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -327,7 +328,9 @@ TEST_F(GameFrame, ExitFinishesTheFrameThenStopsTheLoop) {
   EXPECT_TRUE(quitting);
   EXPECT_FALSE(Game::running());
   EXPECT_EQ(fake::state().frames, before + 1) << "the frame that ran exit is still drawn";
-  EXPECT_TRUE(drewtext("clist -- lists commands")) << "the script's later lines still ran";
+  EXPECT_NE(std::find(stringbuffer.begin(), stringbuffer.end(), "clist -- lists commands"),
+            stringbuffer.end())
+      << "the script's later lines still ran";
 }
 
 TEST_F(GameFrame, TheEndingTakesNoKeyboardAndNoMusicStep) {

@@ -151,10 +151,13 @@ TEST_F(ConsoleRenderer, ConsoleRectanglesScrollAndOverlayRectanglesStayOnTop) {
   EXPECT_EQ(all.back().kind, DrawCall::Rect) << "overlay rectangles come after the debug numbers";
 }
 
+// The console's rows drawn, by their number; the open line (empty here) as 1000.
 std::vector<int> drawnrows() {
   std::vector<int> rows;
-  for (const DrawCall& c : fake::calls(DrawCall::TextPro))
-    rows.push_back(static_cast<int>(c.consoley()) / 24);
+  for (const DrawCall& c : fake::calls(DrawCall::TextPro)) {
+    if (!c.inmode2d) continue;
+    rows.push_back(c.text.rfind("row ", 0) == 0 ? std::stoi(c.text.substr(4)) : 1000);
+  }
   return rows;
 }
 
@@ -168,16 +171,13 @@ std::vector<int> rowrange(int first, int last) {
 // (the double's glyphs stay inside their row); the open line is drawn wherever it lies.
 TEST_F(ConsoleRenderer, OnlyRowsThatCanReachTheWindowAreDrawn) {
   fillrows(1000);
-
-  // Drawn scrolled to the top: rows 0..24 meet the 600 px window.
-  testgame::frame();
-  std::vector<int> top = rowrange(0, 24);
-  top.push_back(1000);
-  EXPECT_EQ(drawnrows(), top);
-
-  // Settled at the end: the window's rows, the open line last among them.
+  // At the end: the window's rows, the open line last among them.
   testgame::frame();
   EXPECT_EQ(drawnrows(), rowrange(984, 1000));
+  // Scrolled back to the first row, the rows down to the marker's row.
+  scrollback = 1000;
+  testgame::frame();
+  EXPECT_EQ(drawnrows(), rowrange(0, 23));
 }
 
 // The cost of a frame is that of the window, not of the session: the same draw calls for a
@@ -207,29 +207,6 @@ TEST_F(ConsoleRenderer, DrawCallsDoNotGrowWithTheNumberOfRows) {
     EXPECT_EQ(drawsfor(c.owner, 100000), few);
   }
   apprunning = ownershell;
-}
-
-// A row runs on far past the right edge; drawing stops where nothing more can show, so the
-// drawn text covers the window's width and is a start of the row.
-TEST_F(ConsoleRenderer, LongRowsStopAtTheRightEdge) {
-  const std::string longrow(100000, 'm');
-  stringbuffer = {longrow, "short"};
-  linebuffer.assign(longrow.begin(), longrow.end());
-  testgame::frame();
-  const std::vector<DrawCall> texts = fake::calls(DrawCall::TextPro);
-  ASSERT_EQ(texts.size(), 3u);
-  auto covers = [](const std::string& drawn, const std::string& row) {
-    EXPECT_EQ(row.compare(0, drawn.size(), drawn), 0) << "a start of the row";
-    EXPECT_LT(drawn.size(), 200u) << "not the whole row";
-    EXPECT_GE(MeasureTextEx(font, drawn.c_str(), 24, 1).x, WindowSize.width);
-  };
-  covers(texts[0].text, longrow);
-  EXPECT_EQ(texts[1].text, "short");
-  covers(texts[2].text, longrow);
-  // The cursor still follows the whole open line, far off to the right.
-  ASSERT_EQ(fake::calls(DrawCall::Line).size(), 1u);
-  EXPECT_EQ(fake::calls(DrawCall::Line)[0].x,
-            static_cast<int>(MeasureTextEx(font, longrow.c_str(), 24, 1).x));
 }
 
 // A running app's buffer is drawn in place of the shell's rows, where it stands. The app draws

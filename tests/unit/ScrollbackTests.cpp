@@ -6,6 +6,7 @@
 
 #include "ShellFixture.h"
 #include "console/Console.h"
+#include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "shell/Input.h"
 
@@ -128,26 +129,25 @@ TEST_F(Scrollback, PagesAndTheEditorMoveByScreensAndToTheirEnds) {
 
 namespace {
 
-// Under an even zoom (a scaled picture, a larger text size) only the rows in the window are
-// visited, and the top one is the row the zoomed view starts at.
+// At a larger text size only the rows in the window are visited, and the top one is the row the
+// scroll rule puts there.
 TEST_F(Scrollback, ZoomedViewDrawsOnlyTheRowsItShows) {
   std::vector<std::string> rows;
   for (int n = 0; n < 100000; ++n) rows.push_back("more " + std::to_string(n) + "\n");
   Utils::PrintScreen(rows);
-  cam.zoom = 2;
-  frame();
+  textscale = 200;
   frame();
   std::vector<std::string> drawn;
   for (const fake::DrawCall& c : fake::calls(fake::DrawCall::TextPro)) {
     if (c.inmode2d) drawn.push_back(c.text);
   }
   ASSERT_FALSE(drawn.empty());
-  EXPECT_LT(drawn.size(), 20u) << "600 pixels at zoom 2 hold 12.5 rows";
-  // The camera's offset is not zoomed: row r lands at 48 r + 24 (16 - 100060), so row 50022
-  // ("more 49962": the fixture printed 60 rows first) is at the window's top edge. Only the
-  // margin of reach for a font without metrics is drawn above it.
-  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "more 49962"), drawn.end());
-  EXPECT_EQ(drawn.front(), "more 49960");
+  EXPECT_LT(drawn.size(), 20u) << "600 pixels at 200 % hold 12.5 rows";
+  // 8 rows are kept above the open line (row 100060, the fixture printed 60 rows first): the
+  // top one is "more 99992", and above it only rows whose glyphs can reach into the window.
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "more 99992"), drawn.end());
+  EXPECT_EQ(drawn.front(), "more 99990");
+  textscale = 100;
 }
 
 }  // namespace
