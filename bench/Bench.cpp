@@ -31,11 +31,11 @@
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
-#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "raylib.h"
 #include "rlgl.h"
 #include "shell/FileCommands.h"
+#include "speech/Speech.h"
 
 namespace fs = std::filesystem;
 

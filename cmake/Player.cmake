@@ -12,7 +12,7 @@ if(WIN32)
   configure_file(packaging/windows/kelvora.manifest.in "${KELVORA_WINDOWS_MANIFEST}" @ONLY)
   configure_file(packaging/windows/kelvora.rc.in "${CMAKE_BINARY_DIR}/generated/kelvora.rc" @ONLY)
   # WIN32 makes it a windowed program: no console window opens beside the game.
-  add_executable(kelvora WIN32 src/main.cpp src/core/SpeechSapi.cpp
+  add_executable(kelvora WIN32 src/main.cpp src/speech/SpeechSapi.cpp
                  "${CMAKE_BINARY_DIR}/generated/kelvora.rc")
   set_property(SOURCE "${CMAKE_BINARY_DIR}/generated/kelvora.rc" APPEND PROPERTY OBJECT_DEPENDS
                                                                          "${KELVORA_WINDOWS_MANIFEST}")
@@ -24,7 +24,7 @@ elseif(EMSCRIPTEN)
   if(NOT IS_DIRECTORY "${KELVORA_WEB_FILES}/apps" OR NOT IS_DIRECTORY "${KELVORA_WEB_FILES}/assets")
     message(FATAL_ERROR "KELVORA_WEB_FILES must hold apps/ and assets/ (./release makes it)")
   endif()
-  add_executable(kelvora src/mainweb.cpp src/core/SpeechWeb.cpp)
+  add_executable(kelvora src/platform/mainweb.cpp src/speech/SpeechWeb.cpp)
   target_link_libraries(kelvora PRIVATE kelvora_game kelvora::raylib)
   # Our own index.html loads kelvora.js, so the linker writes only the .js, .wasm and .data.
   set_target_properties(kelvora PROPERTIES SUFFIX ".js")

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/Kelvora.h"
-#include "core/Platform.h"
-#include "core/Speech.h"
 #include "core/StaticVars.h"
+#include "platform/Platform.h"
+#include "speech/Speech.h"
 
 int main(int argc, char** argv) {
   // The game plays in its working directory; on Windows the program finds that folder itself,

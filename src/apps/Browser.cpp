@@ -9,13 +9,13 @@
 #include "console/Console.h"
 #include "console/Renderer.h"
 #include "core/Consts.h"
-#include "core/FileIO.h"
-#include "core/Speech.h"
 #include "core/StaticVars.h"
+#include "platform/FileIO.h"
 #include "raylib.h"
 #include "save/SaveManager.h"
 #include "shell/HomeDir.h"
 #include "shell/Text.h"
+#include "speech/Speech.h"
 
 namespace fs = std::filesystem;
 

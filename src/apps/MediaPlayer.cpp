@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "core/FileIO.h"
 #include "core/StaticVars.h"
+#include "platform/FileIO.h"
 #include "raylib.h"
 #include "shell/Text.h"
 

@@ -9,10 +9,10 @@
 #include "console/Console.h"
 #include "console/Renderer.h"
 #include "core/Consts.h"
-#include "core/FileIO.h"
-#include "core/Speech.h"
 #include "core/StaticVars.h"
+#include "platform/FileIO.h"
 #include "raylib.h"
+#include "speech/Speech.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "core/Speech.h"
 #include "core/StaticVars.h"
+#include "speech/Speech.h"
 
 namespace Utils {
 

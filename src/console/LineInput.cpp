@@ -6,9 +6,9 @@
 
 #include "console/Console.h"
 #include "console/Renderer.h"
-#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "shell/Input.h"
+#include "speech/Speech.h"
 
 namespace Input {
 

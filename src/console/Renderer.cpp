@@ -13,9 +13,9 @@
 #include "console/ConsoleRows.h"
 #include "console/Reflow.h"
 #include "core/Consts.h"
-#include "core/FileIO.h"
 #include "core/StaticVars.h"
 #include "core/View.h"
+#include "platform/FileIO.h"
 #include "rlgl.h"
 
 namespace Renderer {

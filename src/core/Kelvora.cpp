@@ -18,15 +18,15 @@
 #include "console/Renderer.h"
 #include "core/Boot.h"
 #include "core/Consts.h"
-#include "core/FileIO.h"
-#include "core/Platform.h"
-#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "core/View.h"
 #include "cutscene/CutscenePlayer.h"
+#include "platform/FileIO.h"
+#include "platform/Platform.h"
 #include "save/SaveManager.h"
 #include "shell/Apps.h"
 #include "shell/Manual.h"
+#include "speech/Speech.h"
 
 namespace Game {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/FileIO.h"
+#include "platform/FileIO.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/StaticVars.h"
 
-#include "core/Speech.h"
+#include "speech/Speech.h"
 
 Camera2D cam{};
 Font font{};

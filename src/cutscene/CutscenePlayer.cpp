@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/Consts.h"
-#include "core/FileIO.h"
-#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "cutscene/EndingWords.h"
+#include "platform/FileIO.h"
 #include "raylib.h"
 #include "shell/Text.h"
+#include "speech/Speech.h"
 
 namespace fs = std::filesystem;
 

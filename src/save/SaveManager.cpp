@@ -12,9 +12,9 @@
 
 #include "console/Console.h"
 #include "core/Consts.h"
-#include "core/FileIO.h"
-#include "core/Platform.h"
 #include "core/StaticVars.h"
+#include "platform/FileIO.h"
+#include "platform/Platform.h"
 #include "raylib.h"
 
 namespace SaveSystem {

@@ -9,7 +9,7 @@
 
 #include "console/Console.h"
 #include "core/Consts.h"
-#include "core/FileIO.h"
+#include "platform/FileIO.h"
 #include "shell/Input.h"
 #include "shell/Text.h"
 

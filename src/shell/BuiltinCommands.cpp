@@ -6,10 +6,10 @@
 
 #include "console/Console.h"
 #include "core/Consts.h"
-#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "save/SaveManager.h"
 #include "shell/Text.h"
+#include "speech/Speech.h"
 
 namespace Commands {
 

@@ -7,8 +7,8 @@
 
 #include "apps/SimpleEdit.h"
 #include "console/Console.h"
-#include "core/FileIO.h"
 #include "core/StaticVars.h"
+#include "platform/FileIO.h"
 #include "shell/HomeDir.h"
 #include "shell/Text.h"
 

@@ -21,9 +21,9 @@
 
 #include "apps/SimpleEdit.h"
 #include "core/Consts.h"
-#include "core/FileIO.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
+#include "platform/FileIO.h"
 #include "save/SaveManager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Speech.h"
+#include "speech/Speech.h"
 
 namespace fake {
 

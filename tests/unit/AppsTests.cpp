@@ -5,8 +5,8 @@
 
 #include "ShellFixture.h"
 #include "core/Consts.h"
-#include "core/FileIO.h"
 #include "core/StaticVars.h"
+#include "platform/FileIO.h"
 #include "shell/Apps.h"
 #include "shell/Input.h"
 

@@ -9,9 +9,9 @@
 #include "TestKit.h"
 #include "apps/Browser.h"
 #include "core/Consts.h"
-#include "core/FileIO.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
+#include "platform/FileIO.h"
 #include "shell/Input.h"
 
 namespace {

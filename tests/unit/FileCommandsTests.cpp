@@ -6,8 +6,8 @@
 #include "PlainUser.h"
 #include "ShellFixture.h"
 #include "TestKit.h"
-#include "core/FileIO.h"
 #include "core/StaticVars.h"
+#include "platform/FileIO.h"
 #include "shell/FileCommands.h"
 #include "shell/Input.h"
 

@@ -18,10 +18,10 @@
 #include "apps/SimpleEdit.h"
 #include "console/Console.h"
 #include "core/Consts.h"
-#include "core/FileIO.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
 #include "cutscene/CutscenePlayer.h"
+#include "platform/FileIO.h"
 #include "save/SaveManager.h"
 #include "shell/Input.h"
 

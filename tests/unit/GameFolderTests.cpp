@@ -5,7 +5,7 @@
 
 #include "BootDigest.h"
 #include "GameFixture.h"
-#include "core/GameFolder.h"
+#include "platform/GameFolder.h"
 
 namespace fs = std::filesystem;
 using testgame::readfile;

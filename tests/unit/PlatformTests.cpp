@@ -14,7 +14,7 @@
 
 #include "GameFixture.h"
 #include "PlainUser.h"
-#include "core/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

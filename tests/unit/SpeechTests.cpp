@@ -13,10 +13,10 @@
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
-#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "cutscene/EndingWords.h"
 #include "save/SaveManager.h"
+#include "speech/Speech.h"
 
 namespace {
 

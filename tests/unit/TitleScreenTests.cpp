@@ -18,9 +18,9 @@
 #include "TestKit.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
-#include "core/Speech.h"
 #include "core/StaticVars.h"
 #include "save/SaveManager.h"
+#include "speech/Speech.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/Platform.h"
+#include "platform/Platform.h"
 
 namespace Platform {
 

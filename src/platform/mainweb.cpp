@@ -13,9 +13,9 @@
 
 #include "BootDigest.h"
 #include "core/Kelvora.h"
-#include "core/Platform.h"
-#include "core/Speech.h"
 #include "core/StaticVars.h"
+#include "platform/Platform.h"
+#include "speech/Speech.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Speech.h"
+#include "speech/Speech.h"
 
 namespace {
 

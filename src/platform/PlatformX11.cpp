@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/Platform.h"
+#include "platform/Platform.h"
 
 namespace Platform {
 

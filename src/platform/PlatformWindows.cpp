@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/GameFolder.h"
-#include "core/Platform.h"
+#include "platform/GameFolder.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Speech.h"
+#include "speech/Speech.h"
 
 namespace {
 

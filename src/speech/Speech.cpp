@@ -1,4 +1,4 @@
-#include "core/Speech.h"
+#include "speech/Speech.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "core/GameFolder.h"
+#include "platform/GameFolder.h"
 
 #include <system_error>
 
 #include "BootDigest.h"
-#include "core/FileIO.h"
+#include "platform/FileIO.h"
 
 namespace fs = std::filesystem;
 

@@ -21,7 +21,7 @@
 #include <thread>
 #include <utility>
 
-#include "core/Speech.h"
+#include "speech/Speech.h"
 
 namespace {
 

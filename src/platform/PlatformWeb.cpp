@@ -2,7 +2,7 @@
 // so it survives a reload.
 #include <emscripten.h>
 
-#include "core/Platform.h"
+#include "platform/Platform.h"
 
 // Copies the game folder to IndexedDB. A write that lands while a copy is under way asks for one
 // more copy after it, so the last write is always stored and copies never overlap.

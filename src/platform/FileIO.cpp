@@ -1,11 +1,11 @@
-#include "core/FileIO.h"
+#include "platform/FileIO.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "core/Platform.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
