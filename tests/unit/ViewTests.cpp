@@ -54,8 +54,7 @@ class ScaledGame : public GameDirTest {
     fake::state().width = 1920;
     fake::state().height = 1080;
   }
-  const std::filesystem::path fontfile =
-      "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+  const std::filesystem::path fontfile = KELVORA_FONT_FILE;
 };
 
 // On a 1920 x 1080 screen the title fills the height, centred, and a click where the scaled
