@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Style and static checks of the game's sources: clang-format's layout and the clang-tidy checks
 # the repository enables. Usage: scripts/lint.sh BUILD_DIR (needs its compile_commands.json).
-# Exits 0 when clean, 1 on any finding or on a file clang-tidy cannot compile, and 77 (CTest's
-# skip code) when a tool is missing, so a machine without them never reports a pass.
+# Exits 0 when clean, and 1 on any finding, on a file clang-tidy cannot compile, or when a tool
+# is missing: scripts/setup.sh installs both, so a missing one is a set-up step that did not run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
@@ -10,8 +10,8 @@ cd "$root"
 
 for tool in clang-format clang-tidy; do
   if ! command -v "$tool" >/dev/null; then
-    echo "lint: $tool is not installed; skipped"
-    exit 77
+    echo "lint: $tool is not installed (scripts/setup.sh installs it)" >&2
+    exit 1
   fi
 done
 if [ ! -f "$build/compile_commands.json" ]; then
