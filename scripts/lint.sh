@@ -20,7 +20,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 
 mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' \
-  'tools/*.h' 'bench/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h')
+  'tools/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
 status=0
 clang-format --dry-run -Werror "${sources[@]}" || status=1
 
