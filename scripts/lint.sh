@@ -28,11 +28,23 @@ clang-format --dry-run -Werror "${sources[@]}" || status=1
 # compilation database).
 mapfile -t game < <(git ls-files 'src/*.cpp' | while read -r f; do
   grep -q "\"file\": \"$root/$f\"" "$build/compile_commands.json" && echo "$f"; done)
-tidy_status=0
-out=$(clang-tidy -p "$build" --quiet "${game[@]}" 2>&1) || tidy_status=$?
-if [ "$tidy_status" -ne 0 ] || grep -qE "(warning|error):" <<<"$out"; then
-  echo "$out"
-  echo "lint: clang-tidy found problems (exit $tidy_status)"
+# One clang-tidy per file, as many at once as there are cores; each file's findings are kept
+# whole in a report of its own, and any finding or failure of any file fails the lint.
+reports=$(mktemp -d)
+trap 'rm -rf "$reports"' EXIT
+tidyone() {
+  local report out code=0
+  report="$reports/$(tr / _ <<<"$1")"
+  out=$(clang-tidy -p "$build" --quiet "$1" 2>&1) || code=$?
+  if [ "$code" -ne 0 ] || grep -qE "(warning|error):" <<<"$out"; then
+    printf '%s\nlint: clang-tidy found problems in %s (exit %s)\n' "$out" "$1" "$code" >"$report"
+    return 1
+  fi
+}
+export -f tidyone
+export build reports
+if ! printf '%s\0' "${game[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c 'tidyone "$1"' tidyone; then
+  cat "$reports"/* 2>/dev/null || echo "lint: clang-tidy failed"
   status=1
 fi
 exit $status
