@@ -44,6 +44,9 @@ double residentbytes() {
 Startup runchild(const std::string& self, const std::string& who, const fs::path& folder,
                  const fs::path& home) {
   const fs::path result = folder.parent_path() / ("startup-" + who + ".txt");
+  // The child's freopen would otherwise write out a copy of what this process has not yet
+  // flushed, and the table would repeat its opening lines once per child.
+  std::fflush(stdout);
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) std::_Exit(2);
