@@ -17,7 +17,7 @@ packages=(cmake g++ make pkg-config ca-certificates libx11-dev libxrandr-dev lib
   libxcursor-dev libxi-dev libgl-dev libglvnd-dev libgl1-mesa-dri libssl-dev
   libasound2 fonts-liberation lame xvfb xdotool x11-utils imagemagick xauth
   libgtest-dev libgmock-dev googletest libbenchmark-dev debian-archive-keyring
-  dpkg-dev lintian desktop-file-utils clang libclang-rt-dev
+  dpkg-dev lintian desktop-file-utils clang clang-format clang-tidy libclang-rt-dev
   libspeechd-dev speech-dispatcher speech-dispatcher-audio-plugins dbus-daemon)
 
 sudo_if_needed() {

@@ -100,14 +100,24 @@ int check(const std::string& kind, const fs::path& folder) {
     std::fprintf(stderr, "%s: no generation in %zu bytes\n", file.c_str(), text.size());
     return 1;
   }
-  // Write that generation afresh elsewhere and compare byte for byte.
-  const fs::path scratch = folder / "scratch";
-  fs::create_directories(scratch);
-  fs::current_path(scratch);
-  if (!saveone(kind, scratch, generation)) return 1;
-  const std::string expected = readall(kind == "save" ? scratch / "save.xml" : editfile(scratch));
-  fs::current_path(folder);
-  fs::remove_all(scratch);
+  // That generation written afresh elsewhere, compared byte for byte. It is written once and
+  // kept while it can still be on disk: later kills often leave the same generation, and the
+  // generations on disk never go back, so older ones are dropped.
+  const fs::path oracles = folder / "oracle";
+  const fs::path scratch = oracles / std::to_string(generation);
+  const fs::path written = kind == "save" ? scratch / "save.xml" : editfile(scratch);
+  if (!fs::exists(written)) {
+    fs::create_directories(scratch);
+    fs::current_path(scratch);
+    if (!saveone(kind, scratch, generation)) return 1;
+    fs::current_path(folder);
+  }
+  const std::string expected = readall(written);
+  for (const fs::directory_entry& old : fs::directory_iterator(oracles)) {
+    if (std::strtol(old.path().filename().c_str(), nullptr, 10) < generation) {
+      fs::remove_all(old.path());
+    }
+  }
   if (text != expected) {
     std::fprintf(stderr, "%s: %zu bytes that are not generation %ld whole (%zu bytes)\n",
                  file.c_str(), text.size(), generation, expected.size());

@@ -26,6 +26,9 @@ run() {
     : >"$folder/journal"
     "$driver" "$kind" "$folder" $((last + 1)) &
     local pid=$!
+    # The random moment is counted from the first save's start, as the journal shows it: a kill
+    # while the program is still starting touches no file and proves nothing.
+    while [ ! -s "$folder/journal" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.002; done
     sleep "$(delay "$lo" "$hi")"
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -77,6 +80,14 @@ wipe() {
   echo "durability: wipe: $tries kills, proxies.host always whole"
 }
 
-run save 2 40
-run edit 5 120
-wipe
+# The three run side by side, each in a folder of its own, so one's waits overlap another's work.
+pids=()
+run save 2 40 &
+pids+=($!)
+run edit 5 120 &
+pids+=($!)
+wipe &
+pids+=($!)
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+exit $status

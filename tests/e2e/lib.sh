@@ -281,7 +281,7 @@ minchannel() {
 # wait_screen NAME SECONDS CHECK...: takes screenshot NAME until the command CHECK, given the
 # screenshot's path as its last argument, succeeds; prints that path. Fails after SECONDS.
 wait_screen() {
-  local name=$1 end=$((SECONDS + $2)) s
+  local name=$1 seconds=$2 end=$((SECONDS + $2)) s
   shift 2
   while ((SECONDS < end)); do
     s=$(shot "$name")
@@ -291,7 +291,7 @@ wait_screen() {
     fi
     sleep 0.2
   done
-  fail "$name: the screen did not show what was awaited within $2 s"
+  fail "$name: the screen did not show what was awaited within $seconds s"
 }
 
 # wait_exit SECONDS: waits for the game to end; sets STATUS to its exit status (or "running").

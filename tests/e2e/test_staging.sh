@@ -7,16 +7,19 @@ SOURCE=${KELVORA_SOURCE:?}
 work=$(mktemp -d /tmp/kelvora-stage-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# The font the build staged, whichever file it was made from.
+font="$BUILD/game/assets/Arial.ttf"
+[ -f "$font" ] || fail "the build staged no font at $font"
 
 stage() {
   cmake -DGAME_DIR="$work/game" -DBINARY="$BUILD/game/kelvora" -DASSET_DIR="$BUILD/assets" \
-    -DDATA_DIR="$SOURCE/data/apps" -DFONT=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf \
+    -DDATA_DIR="$SOURCE/data/apps" -DFONT="$font" \
     -DBOOT_DIGEST="$1" -P "$SOURCE/cmake/Stage.cmake" >/dev/null
 }
 
 stage first
 [ -x "$work/game/kelvora" ] || fail "binary not staged"
-[ -f "$work/game/assets/Arial.ttf" ] || fail "font not staged"
+cmp -s "$font" "$work/game/assets/Arial.ttf" || fail "font not staged"
 cmp -s "$SOURCE/data/apps/homedir/notes.txt" "$work/game/apps/homedir/notes.txt" || fail "home not staged"
 
 echo "player's notes" >"$work/game/apps/homedir/notes.txt"

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     testkit::CaseName());
 
 // A file too large to be anyone's text is refused with one line, by cat and by the editor,
-// before a byte of it is read; one just under the limit is read.
+// before a byte of it is read; one of exactly the limit is read.
 TEST_F(FileCommands, FilesTooLargeToReadAreRefusedWithOneLine) {
   writefile(home() / "huge.txt", "x");
   fs::resize_file(home() / "huge.txt", FileIO::maxreadbytes + 1);
@@ -118,12 +118,13 @@ TEST_F(FileCommands, FilesTooLargeToReadAreRefusedWithOneLine) {
   EXPECT_EQ(apprunning, 0);
   EXPECT_EQ(fs::file_size(home() / "huge.txt"), FileIO::maxreadbytes + 1) << "left as it was";
 
-  std::string big(FileIO::maxreadbytes - 10, 'y');
+  std::string big(FileIO::maxreadbytes - 5, 'y');
   big += "\nend\n";
+  ASSERT_EQ(big.size(), FileIO::maxreadbytes);
   writefile(home() / "big.txt", big);
   typeline("ee big.txt");
   EXPECT_EQ(apprunning, 1);
-  EXPECT_EQ(simpleedit::editorbuff.size(), 2u);
+  ASSERT_EQ(simpleedit::editorbuff.size(), 2u);
   EXPECT_EQ(simpleedit::editorbuff.back(), "end");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FullDisk.h"
 #include "GameFixture.h"
 #include "PlainUser.h"
 #include "ShellFixture.h"
@@ -290,6 +291,46 @@ TEST_F(FileIOTest, FolderWithoutRoomForANewFileGetsAnInPlaceWrite) {
   EXPECT_EQ(readfile(d / "open"), "new");
   EXPECT_EQ(readfile(d / "shut"), "old");
   EXPECT_EQ(names(d), (std::vector<std::string>{"open", "shut"}));
+}
+
+// A full disk is no folder that refuses new files: writing over the only copy there could cut
+// it short, so whether the temporary file finds no room or its data finds none, the old file
+// stays whole and the write reports failure.
+TEST_F(FileIOTest, FullDiskKeepsTheOldFileWhole) {
+  const std::string old = "the only copy, which a cut-short rewrite would lose";
+  for (const testgame::FullDisk::Kind kind :
+       {testgame::FullDisk::nofile, testgame::FullDisk::nodata}) {
+    SCOPED_TRACE(kind == testgame::FullDisk::nofile ? "no room for a file" : "no room for data");
+    writefile(dir / "only", old);
+    bool written = true;
+    {
+      const testgame::FullDisk full(kind);
+      written = FileIO::writefile((dir / "only").string(), "new");
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readfile(dir / "only"), old);
+    EXPECT_EQ(names(dir), (std::vector<std::string>{"apps", "only"})) << "no leftover";
+  }
+}
+
+// The limit is the most that is read: a file of exactly that size is read whole, one byte more
+// is refused.
+TEST_F(FileIOTest, FileOfExactlyTheLimitIsRead) {
+  struct Case {
+    std::uintmax_t size;
+    bool read;
+  };
+  for (const Case c : {Case{FileIO::maxreadbytes, true}, Case{FileIO::maxreadbytes + 1, false}}) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes");
+    writefile(dir / "big", "x");
+    fs::resize_file(dir / "big", c.size);
+    std::string contents;
+    EXPECT_EQ(FileIO::readfile((dir / "big").string(), contents), c.read);
+    EXPECT_EQ(contents.size(), c.read ? c.size : 0);
+    std::vector<std::string> lines;
+    EXPECT_EQ(FileIO::readlines((dir / "big").string(), lines), c.read);
+    EXPECT_EQ(lines.size(), c.read ? 1u : 0u);
+  }
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "TestKit.h"
 #include "apps/SimpleEdit.h"
 #include "console/Console.h"
-#include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
@@ -328,16 +327,12 @@ TEST_F(SpeechShell, F3ReadsTheWholeVisibleScreen) {
   const std::size_t mark = fake::voice().log.size();
   key(KEY_F3);
   const Texts said = logfrom(mark);
-  const Texts expected = [] {
-    Texts t{"#"};
-    for (const std::string& row : Renderer::screenrows()) t.push_back(row);
-    return t;
-  }();
+  // The view keeps the line being typed 16 rows down an 800 x 600 window (600 / 1.5 / 24), so
+  // the 16 rows above it are the last 16 printed, and nothing is below it.
+  Texts expected{"#"};
+  for (int i = 24; i <= 39; ++i) expected.push_back("row " + std::to_string(i));
+  expected.push_back("ab");
   EXPECT_EQ(said, expected);
-  ASSERT_GE(said.size(), 3u);
-  EXPECT_EQ(said.back(), "ab") << "the line being typed ends the screen";
-  EXPECT_EQ(said[said.size() - 2], "row 39");
-  EXPECT_EQ(std::find(said.begin(), said.end(), "row 0"), said.end()) << "scrolled off";
 }
 
 TEST_F(SpeechShell, LongOutputIsReadABoundedWayAheadAndInOrder) {
@@ -402,11 +397,12 @@ TEST_F(SpeechPages, APageIsReadFromItsFirstLineThenArrowsAndPageDown) {
   key(KEY_PAGE_DOWN);
   testgame::frame();
   const Texts screen = logfrom(mark);
-  ASSERT_GE(screen.size(), 2u);
-  EXPECT_EQ(screen.front(), "#");
-  const int first = currentline - Renderer::visiblerows();
-  EXPECT_EQ(screen[1], "page line " + std::to_string(first)) << "read from the screen's top row";
-  EXPECT_EQ(screen.size() - 1, Renderer::screenrows().size());
+  // From line 1 a screen down is line 32 (the view's top row, 0, goes down 16 rows), which the
+  // view keeps 16 rows down; the screen is read from its top row, line 16, to the last of the 25
+  // rows a 600-pixel window holds.
+  Texts expected{"#"};
+  for (int i = 16; i <= 40; ++i) expected.push_back("page line " + std::to_string(i));
+  EXPECT_EQ(screen, expected);
 }
 
 // ---- the editor ----

@@ -54,8 +54,7 @@ class ScaledGame : public GameDirTest {
     fake::state().width = 1920;
     fake::state().height = 1080;
   }
-  const std::filesystem::path fontfile =
-      "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+  const std::filesystem::path fontfile = KELVORA_FONT_FILE;
 };
 
 // On a 1920 x 1080 screen the title fills the height, centred, and a click where the scaled
@@ -73,6 +72,63 @@ TEST_F(ScaledGame, TitleFillsTheScreenAndTheMouseFindsItsEntries) {
   testgame::frame(click);
   EXPECT_TRUE(fake::state().draws.size() > 0);
   EXPECT_EQ(currentscene, sceneos);
+}
+
+// In a window of other proportions than the picture's, the title and the ending are drawn
+// between the bars: scaled by the fit and shifted past the bar on the left or above, as the
+// console is.
+TEST_F(ScaledGame, TitleAndEndingSitBetweenTheBars) {
+  // A PNG header as far as the loader reads it: one cutscene frame.
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x30", 24);
+  testgame::writefile(dir / "assets" / "endingcutscene" / "frame_000.png", png);
+  struct Case {
+    int width, height;
+    float scale, left, top;
+  };
+  const Case cases[] = {
+      {1920, 1080, 1.8f, 240, 0},  // bars left and right
+      {800, 1000, 1, 0, 200},      // bars above and below
+  };
+  // Where a draw lands on the screen.
+  const auto landsat = [](const fake::DrawCall& d, float x, float y) {
+    return Vector2{x * d.viewzoom + d.viewx, y * d.viewzoom + d.viewy};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    testgame::resetgame();
+    testkit::stderrof([] { Game::startup(); });
+    fake::state().width = c.width;
+    fake::state().height = c.height;
+    testgame::frame();
+    const Game::TitleLayout l = Game::titlelayout();
+    const std::vector<fake::DrawCall> texts = fake::calls(fake::DrawCall::Text);
+    ASSERT_GE(texts.size(), 2u);
+    const Vector2 title = landsat(texts[0], texts[0].x, texts[0].y);
+    EXPECT_FLOAT_EQ(title.x, c.left + c.scale * static_cast<float>(l.titlex));
+    EXPECT_FLOAT_EQ(title.y, c.top + c.scale * static_cast<float>(l.titley));
+    const Vector2 story = landsat(texts[1], texts[1].x, texts[1].y);
+    EXPECT_FLOAT_EQ(story.x, c.left + c.scale * static_cast<float>(l.storyx));
+    EXPECT_FLOAT_EQ(story.y, c.top + c.scale * static_cast<float>(l.storyy));
+
+    currentscene = sceneending;
+    testgame::frame();
+    const std::vector<fake::DrawCall> shown = fake::calls(fake::DrawCall::TexturePro);
+    ASSERT_EQ(shown.size(), 1u);
+    const fake::DrawCall& f = shown[0];
+    const Vector2 corner = landsat(f, f.dest.x, f.dest.y);
+    EXPECT_FLOAT_EQ(corner.x, c.left);
+    EXPECT_FLOAT_EQ(corner.y, c.top);
+    EXPECT_FLOAT_EQ(f.dest.width * f.viewzoom, 800 * c.scale);
+    EXPECT_FLOAT_EQ(f.dest.height * f.viewzoom, 600 * c.scale);
+    testgame::frame();  // the gunshot
+    testgame::frame();
+    const std::vector<fake::DrawCall> credits = fake::calls(fake::DrawCall::Text);
+    ASSERT_EQ(credits.size(), 1u);
+    const Vector2 top = landsat(credits[0], credits[0].x, credits[0].y);
+    EXPECT_FLOAT_EQ(top.x, c.left);
+    EXPECT_FLOAT_EQ(top.y, c.top);
+    EXPECT_FLOAT_EQ(credits[0].viewzoom, c.scale);
+  }
 }
 
 // The console is drawn through the fit and the text size; its font is made at the size it is
