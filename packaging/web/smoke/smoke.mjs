@@ -723,8 +723,11 @@ async function tabs(browser, url, seen) {
     await waitfor(`64-${shot}-second-boot`, 'the boot text in the second tab', (png) => rows(png, WHITE) >= 8);
     page = one;
     if ((await elsewhere()) !== 'Kelvora moved to another tab.') throw new Error(`${c.name}: the first tab does not say the game moved`);
+    // A tab in the background draws nothing, so none can be photographed.
+    await one.bringToFront();
     await screenshot(`65-${shot}-first-moved`);
     page = two;
+    await two.bringToFront();
     await line('clear', '66-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
     await line('cat proxies.host', `66-${shot}-second-codes`, 'proxies.host printed', (png) => rows(png, WHITE) >= 4);
     await spoken('both codes of the first tab', ['qaze', 'relay40617kbnvqze']);
@@ -748,7 +751,10 @@ async function tabs(browser, url, seen) {
     page = two;
     await until('the second tab\'s word that the game moved', () =>
       !document.getElementById('elsewhere').hidden && document.getElementById('elsewheretext').textContent === 'Kelvora moved to another tab.');
+    await two.bringToFront();
+    await screenshot(`70-${shot}-second-moved`);
     page = one;
+    await one.bringToFront();
     await story(first.logs);
     await waitfor(`69-${shot}-first-green`, 'the green boot text in the first tab again', (png) => rows(png, [0, 228, 48]) >= 8);
     const errors = [...first.logs, ...second.logs].filter((l) => /Aborted|page error/.test(l));
