@@ -26,6 +26,9 @@ EM_JS(void, kelvora_persist, (), {
           if (state.again) {
             state.again = false;
             run();
+          } else if (Module.kelvoraStored) {
+            // The page waits for this before it hands the folder to another tab.
+            Module.kelvoraStored();
           }
         });
   }

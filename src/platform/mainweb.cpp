@@ -218,6 +218,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_canvas(int width, int height) {
   SetWindowSize(width, height);
 }
 
+// Another tab of this browser takes the game folder over. The game ends here as a closed window
+// ends it, with what the editor holds and the save written, and no frame runs after: a tab in
+// the background gets no frames, so this cannot wait for the next one. The page hands the folder
+// over once those writes have reached IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_leave() {
+  static bool left = false;
+  if (left || !IsWindowReady()) return;
+  left = true;
+  emscripten_cancel_main_loop();
+  Game::shutdown();
+}
+
 // The page has put the music and the ending's frames under /ship/assets, or given up on them.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_media() { Game::mediaarrived(); }
 

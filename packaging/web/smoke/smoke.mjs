@@ -5,8 +5,8 @@
 // live region holding what ls and a page printed, in the browser's accessibility tree too), the
 // page itself (loading bar, favicon, the keys kept from the browser, fullscreen and back), a
 // phone with touch (the hidden text field, the Esc button) and the browsers that keep no saves
-// or have no WebGL. Waits for what the canvas or the page shows, never for a fixed
-// time.
+// or have no WebGL, and two tabs of one browser, of which only one plays at a time. Waits for
+// what the canvas or the page shows, never for a fixed time.
 // Usage: node smoke.mjs WEB_DIR SCREENSHOT_DIR SHIPPED_HOMEDIR
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -175,13 +175,14 @@ async function until(what, fn, arg, seconds = 60) {
   }
 }
 
-// The text of /game/save.xml in an IndexedDB database of the page's origin ('' when none).
-const savedin = (db) => page.evaluate((name) => new Promise((resolve) => {
+// The text of a file of the game folder (save.xml unless named) in an IndexedDB database of the
+// page's origin ('' when none).
+const savedin = (db, file = 'save.xml') => page.evaluate((name, file) => new Promise((resolve) => {
   const open = indexedDB.open(name);
   open.onerror = () => resolve('');
   open.onsuccess = () => {
     try {
-      const get = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/game/save.xml');
+      const get = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(`/game/${file}`);
       get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : '');
       get.onerror = () => resolve('');
     } catch (e) {
@@ -189,14 +190,15 @@ const savedin = (db) => page.evaluate((name) => new Promise((resolve) => {
     }
     open.result.close();
   };
-}), db);
+}), db, file);
 
-// Waits until save.xml in the game's database is what check wants (what says it for a failure).
-async function saved(what, check) {
+// Waits until save.xml (or the file named) in the game's database is what check wants (what
+// says it for a failure).
+async function saved(what, check, file = 'save.xml') {
   const end = Date.now() + 30000;
   let text = '';
-  while (!check(text = await savedin(DB))) {
-    if (Date.now() > end) throw new Error(`save.xml in IndexedDB ${what}: ${text || '(none)'}`);
+  while (!check(text = await savedin(DB, file))) {
+    if (Date.now() > end) throw new Error(`${file} in IndexedDB ${what}: ${text || '(none)'}`);
     await pause(200);
   }
 }
@@ -245,10 +247,10 @@ const shown = (selector) => page.evaluate((sel) => {
   return !!el && !el.hidden && el.getBoundingClientRect().height > 0;
 }, selector);
 
-// A new page, in a browser context of its own (storage of its own) unless shared, at viewport;
-// what it prints and its errors go into logs, and into pagelog for a failure's report.
-async function newpage(browser, viewport, shared = false) {
-  const context = shared ? null : await browser.createBrowserContext();
+// A new page, in a browser context of its own (storage of its own) unless shared or given one,
+// at viewport; what it prints and its errors go into logs, and into pagelog for a failure's report.
+async function newpage(browser, viewport, shared = false, into = null) {
+  const context = shared ? null : into || await browser.createBrowserContext();
   page = await (context || browser).newPage();
   await page.setViewport(viewport);
   const logs = [];
@@ -645,6 +647,123 @@ async function loadtime(browser, url, seen) {
   await context.close();
 }
 
+// Writes code into proxies.host with the game's editor; unless kept open, Escape saves it.
+async function addcode(code, keepopen = false) {
+  await line('clear', '52-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+  await line('ee proxies.host', '54-editor', 'the editor', (png) => rows(png, WHITE) >= 2);
+  await typed(code, WHITE);
+  if (keepopen) return;
+  await page.keyboard.down('Escape');
+  await until('proxies.host saved by the editor', () => {
+    const said = [...document.getElementById('kelvora-speech').children].map((l) => l.textContent);
+    return /^saved .*proxies\.host$/.test(said.at(-1) || '');
+  });
+  await page.keyboard.up('Escape');
+}
+
+// The page's message that the game plays in another tab, once it shows ('' until then).
+const elsewhere = () => page.evaluate(() => {
+  const panel = document.getElementById('elsewhere');
+  const button = document.getElementById('playhere');
+  return !panel.hidden && panel.getBoundingClientRect().height > 0 && !button.disabled ?
+    document.getElementById('elsewheretext').textContent : '';
+});
+
+// Two tabs of one browser share its game folder, as two games would share a desktop folder. The
+// second tab says the game is open in the first and does not start it; codes the first writes
+// stay stored; "Play here" moves the game over once the first has saved (the text its editor
+// held included) and the first says where it went, and its own "Play here" brings it back.
+// With Web Locks, and with the BroadcastChannel alone as where a page is not a secure one.
+async function tabs(browser, url, seen) {
+  const cases = [
+    { name: 'Web Locks', setup: () => {} },
+    { name: 'BroadcastChannel alone',
+      setup: () => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined, configurable: true }) },
+  ];
+  for (const c of cases) {
+    const shot = c.name.split(' ')[0].toLowerCase();
+    const context = await browser.createBrowserContext();
+    const first = await newpage(browser, { width: 800, height: 600 }, false, context);
+    const one = page;
+    await one.evaluateOnNewDocument(c.setup);
+    await one.goto(url, { waitUntil: 'load' });
+    await title(`60-${shot}-first-title`);
+    await story(first.logs);
+    await waitfor(`61-${shot}-first-boot`, 'the boot text in the first tab', (png) => rows(png, WHITE) >= 8);
+
+    const second = await newpage(browser, { width: 800, height: 600 }, false, context);
+    const two = page;
+    await two.evaluateOnNewDocument(c.setup);
+    await two.goto(url, { waitUntil: 'load' });
+    await until('the second tab\'s message', () => {
+      const panel = document.getElementById('elsewhere');
+      return !panel.hidden && document.getElementById('elsewheretext').textContent === 'Kelvora is open in another tab.';
+    });
+    // Given time to start (its program is in), the game still has not.
+    await until('the second tab\'s program downloaded', () => performance.getEntriesByType('resource')
+      .filter((r) => /kelvora\.(js|wasm|data)$/.test(r.name) && r.responseEnd > 0).length === 3);
+    if ((await elsewhere()) !== 'Kelvora is open in another tab.' || await two.evaluate(() => Module.kelvoraRunning === true)) {
+      throw new Error(`${c.name}: the second tab started the game, or hid its message`);
+    }
+    await screenshot(`62-${shot}-second-elsewhere`);
+
+    // The first tab plays on: a code saved by its editor is stored, and one is left open in it.
+    page = one;
+    await one.bringToFront();
+    await addcode('qaze');
+    await saved('lacks the code the first tab saved', (text) => text.includes('\nqaze'), 'apps/homedir/proxies.host');
+    await addcode('relay40617kbnvqze', true);
+
+    page = two;
+    await two.bringToFront();
+    await two.click('#playhere');
+    await title(`63-${shot}-second-title`);
+    second.logs.length = 0;
+    await story(second.logs);
+    await waitfor(`64-${shot}-second-boot`, 'the boot text in the second tab', (png) => rows(png, WHITE) >= 8);
+    page = one;
+    if ((await elsewhere()) !== 'Kelvora moved to another tab.') throw new Error(`${c.name}: the first tab does not say the game moved`);
+    // A tab in the background draws nothing, so none can be photographed.
+    await one.bringToFront();
+    await screenshot(`65-${shot}-first-moved`);
+    page = two;
+    await two.bringToFront();
+    await line('clear', '66-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+    await line('cat proxies.host', `66-${shot}-second-codes`, 'proxies.host printed', (png) => rows(png, WHITE) >= 4);
+    await spoken('both codes of the first tab', ['qaze', 'relay40617kbnvqze']);
+    // A save here stores this tab's folder, which holds the first tab's codes.
+    await line('color 2', `67-${shot}-second-green`, 'green text after color 2', (png) => rows(png, [0, 228, 48]) >= 1);
+    await saved('has no green text colour', (text) => text.includes('<color r="0" g="228" b="48"'));
+    const codes = await savedin(DB, 'apps/homedir/proxies.host');
+    if (!codes.includes('\nqaze\n') || !codes.includes('relay40617kbnvqze')) {
+      throw new Error(`${c.name}: proxies.host in IndexedDB after color 2 in the second tab: ${JSON.stringify(codes)}`);
+    }
+    seen.push(`two tabs (${c.name}): the second said "Kelvora is open in another tab." and did not start; the code ` +
+      'the first saved was stored; "Play here" ended the first (it says "Kelvora moved to another tab.") after it ' +
+      'saved, the text open in its editor too; the second played with both codes, and color 2 there kept them');
+
+    // And back: the first tab's own "Play here" takes the game again.
+    page = one;
+    await one.bringToFront();
+    first.logs.length = 0;
+    await Promise.all([one.waitForNavigation({ waitUntil: 'load' }), one.click('#playhere')]);
+    await title(`68-${shot}-first-again`);
+    page = two;
+    await until('the second tab\'s word that the game moved', () =>
+      !document.getElementById('elsewhere').hidden && document.getElementById('elsewheretext').textContent === 'Kelvora moved to another tab.');
+    await two.bringToFront();
+    await screenshot(`70-${shot}-second-moved`);
+    page = one;
+    await one.bringToFront();
+    await story(first.logs);
+    await waitfor(`69-${shot}-first-green`, 'the green boot text in the first tab again', (png) => rows(png, [0, 228, 48]) >= 8);
+    const errors = [...first.logs, ...second.logs].filter((l) => /Aborted|page error/.test(l));
+    if (errors.length) throw new Error(`${c.name}: ${errors.join('; ')}`);
+    seen.push(`two tabs (${c.name}): the first tab's "Play here" took the game back, green from the second's save, and the second says it moved`);
+    await context.close();
+  }
+}
+
 // The story to its end, as the desktop playthrough plays it: the sites in order, the codes
 // written with the editor, then the last site. The cutscene's frames come from the package that
 // follows the title; the credits are said and drawn, and Escape ends the game.
@@ -658,17 +777,6 @@ async function ending(browser, url, seen) {
     await line('clear', '52-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
     await line(`browser ${site}`, `53-${site}`, `the page ${site}`, (png) => rows(png, WHITE) >= 5);
     await hold('Escape', `53-${site}-closed`, 'the console again', (png) => rows(png, WHITE) <= 3);
-  };
-  const addcode = async (code) => {
-    await line('clear', '52-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
-    await line('ee proxies.host', '54-editor', 'the editor', (png) => rows(png, WHITE) >= 2);
-    await typed(code, WHITE);
-    await page.keyboard.down('Escape');
-    await until('proxies.host saved by the editor', () => {
-      const said = [...document.getElementById('kelvora-speech').children].map((l) => l.textContent);
-      return /^saved .*proxies\.host$/.test(said.at(-1) || '');
-    });
-    await page.keyboard.up('Escape');
   };
   await visit('greywire.net');
   await visit('mothlight.org');
@@ -718,6 +826,7 @@ async function main() {
     await phone(browser, url, seen);
     await without(browser, url, seen);
     await ending(browser, url, seen);
+    await tabs(browser, url, seen);
     await loadtime(browser, url, seen);
     for (const s of seen) console.log(`web smoke: ${s}`);
     console.log(`web smoke: PASS (screenshots in ${shotdir})`);
