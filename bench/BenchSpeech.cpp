@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "BenchKit.h"
 #include "console/Console.h"
@@ -53,10 +54,11 @@ void speechfigures() {
       sidebyside([] { return printturn(true); }, [] { return printturn(false); }), "<= 1.05", 1.05);
 
   // The real speech-dispatcher, where one answers (SPEECHD_ADDRESS or the session's own).
-  Speech::install(Speech::platformbackend());
+  std::unique_ptr<SpeechBackend> platform = Speech::platformbackend();
+  SpeechBackend* voice = platform.get();
+  Speech::install(std::move(platform));
   Speech::startup(false);
   Speech::set(true);
-  SpeechBackend* voice = Speech::backend();
   for (int i = 0; i < 300 && voice->state() == SpeechBackend::State::starting; ++i) {
     WaitTime(0.01);
   }

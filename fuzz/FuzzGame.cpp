@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "RaylibDouble.h"
+#include "ResetState.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"

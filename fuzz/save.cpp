@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzGame.h"
+#include "ResetState.h"
 #include "core/Consts.h"
 #include "save/SaveManager.h"
 

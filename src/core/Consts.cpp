@@ -13,17 +13,3 @@ const int32_t fontsize = 24;
 const std::string savefilename = "save.xml";
 std::vector<std::string> manual;
 std::vector<std::string> apppaths;
-
-void resetsettings() {
-  WindowSize = defaultwindowsize;
-  fullscreen = false;
-  textcolor = defaulttextcolor;
-  bgcolor = defaultbgcolor;
-  debug = false;
-  webprogress = newgameprogress;
-  textscale = defaulttextscale;
-  speech = false;
-  speechkeys = true;
-  manual.clear();
-  apppaths.clear();
-}

@@ -51,6 +51,3 @@ extern const int32_t fontsize;
 extern const std::string savefilename;
 extern std::vector<std::string> manual;
 extern std::vector<std::string> apppaths;
-
-// Every setting and table back to its starting value (the definitions start there too).
-void resetsettings();

@@ -1,7 +1,5 @@
 #include "core/StaticVars.h"
 
-#include "speech/Speech.h"
-
 Camera2D cam{};
 Font font{};
 
@@ -50,40 +48,3 @@ Sound gunshot{};
 bool framesloaded = false;
 bool framesfollow = false;
 }  // namespace CutscenePlayer
-
-void resetstate() {
-  cam = Camera2D{};
-  font = Font{};
-  currentscene = scenetitle;
-  apprunning = ownershell;
-  quitting = false;
-  exitunsaved = false;
-  infected = false;
-  othergame = false;
-  savesblocked = false;
-  bootnotes.clear();
-  ismusicplaying = false;
-  cutscenefinished = false;
-  stringbuffer.clear();
-  linebuffer.clear();
-  currentline = 0;
-  scrollback = 0;
-  framebuffer.clear();
-  overlayframebuffer.clear();
-  ls.clear();
-  musiclist.clear();
-  browser::browserbuff.clear();
-  browser::filename.clear();
-  simpleedit::editorbuff.clear();
-  simpleedit::filename.clear();
-  simpleedit::notice.clear();
-  MediaPlayer::currentsongplaying = 0;
-  CutscenePlayer::frames.clear();
-  CutscenePlayer::currentvar = Texture{};
-  CutscenePlayer::i = 0;
-  CutscenePlayer::ended = false;
-  CutscenePlayer::gunshot = Sound{};
-  CutscenePlayer::framesloaded = false;
-  CutscenePlayer::framesfollow = false;
-  Speech::restart();
-}

@@ -86,6 +86,3 @@ extern bool framesloaded;
 // runs); the ending holds a black picture until they are there.
 extern bool framesfollow;
 }  // namespace CutscenePlayer
-
-// Every global above back to its starting value (the definitions start there too).
-void resetstate();

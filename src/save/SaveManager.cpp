@@ -10,7 +10,6 @@
 #include <string>
 #include <system_error>
 
-#include "console/Console.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "platform/FileIO.h"
@@ -194,12 +193,6 @@ bool Save() {
   });
   if (!saved) std::cerr << "err saving" << std::endl;
   return saved;
-}
-
-bool SaveOrTell() {
-  if (Save()) return true;
-  Utils::PrintScreen({"could not save the game\n"});
-  return false;
 }
 
 void Load() {

@@ -8,8 +8,6 @@ constexpr std::uintmax_t maxsavebytes = std::uintmax_t{1} << 20;
 // file could not be written, or may not be (another game runs from this folder, or an unreadable
 // save could not be kept aside); the old file is then left as it was.
 bool Save();
-// Saves, and when that fails tells the player in one console line (stderr has its own line).
-bool SaveOrTell();
 // Reads save.xml into the settings and progress. A save that cannot be read is first kept
 // beside itself under a name no earlier kept save has (save.xml.broken, save.xml.broken.1, ...),
 // with a note for the boot naming it; then the defaults are written. Where no save can be

@@ -148,7 +148,6 @@ bool runapp(const std::string& line) {
            "due to time constrains\n"});
       return false;
     }
-    return false;
   }
   return false;
 }

@@ -22,6 +22,11 @@ const Color colortable[16] = {
     {80, 80, 80, 255},    {255, 127, 127, 255}, {144, 238, 144, 255}, {173, 216, 230, 255},
     {255, 255, 237, 255}, {255, 128, 255, 255}, {224, 255, 255, 255}, {255, 255, 247, 255}};
 
+// A command that changed a setting saves it; when that fails the player is told in one line.
+void saveortell() {
+  if (!SaveSystem::Save()) Utils::PrintScreen({"could not save the game\n"});
+}
+
 // Sets target from the code in the line's second word and saves. A missing, unreadable or
 // out-of-range code changes nothing and fails without a message.
 bool setcolor(const std::string& line, Color& target) {
@@ -31,7 +36,7 @@ bool setcolor(const std::string& line, Color& target) {
     const int code = std::stoi(*word);
     if (code < 0 || code > 15) return false;
     target = colortable[code];
-    SaveSystem::SaveOrTell();
+    saveortell();
     return true;
   } catch (const std::exception&) {
     return false;
@@ -83,7 +88,7 @@ bool clist() {
 
 bool toggledebug() {
   debug = !debug;
-  SaveSystem::SaveOrTell();
+  saveortell();
   return true;
 }
 
@@ -99,13 +104,13 @@ bool speech(const std::string& line) {
   }
   if (words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
     Speech::set(words[1] == "on");
-    SaveSystem::SaveOrTell();
+    saveortell();
     Utils::PrintScreen({"speech " + words[1] + "\n"});
     return true;
   }
   if (words.size() == 3 && words[1] == "keys" && (words[2] == "on" || words[2] == "off")) {
     Speech::setkeys(words[2] == "on");
-    SaveSystem::SaveOrTell();
+    saveortell();
     Utils::PrintScreen({"speech keys " + words[2] + "\n"});
     return true;
   }

@@ -204,15 +204,6 @@ void install(std::unique_ptr<SpeechBackend> backend) {
   s.backend = std::move(backend);
 }
 
-SpeechBackend* backend() { return state().backend.get(); }
-
-void restart() {
-  State& s = state();
-  std::unique_ptr<SpeechBackend> kept = std::move(s.backend);
-  s = State{};
-  s.backend = std::move(kept);
-}
-
 void startup(bool commandline) {
   State& s = state();
   s.forced = commandline;

@@ -45,10 +45,6 @@ std::unique_ptr<SpeechBackend> platformbackend();
 
 // Hands the game its voice; nullptr takes it away (speech is then never available).
 void install(std::unique_ptr<SpeechBackend> backend);
-// The installed back end, for tests.
-SpeechBackend* backend();
-// Forgets what this run said and waits to say; keeps the back end.
-void restart();
 
 // Start-up: the command line's switch and the system's screen reader may turn speech on for
 // this run, the save file's setting may have already.

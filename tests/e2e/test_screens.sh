@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every screen and every eye: the title played from the keyboard (Down then Enter wipes, Enter
-# on STORY boots), a resizable window whose new size is saved, Ctrl+= saved as the text size
+# Every screen and every eye: the title played from the keyboard (Down then Enter asks, Enter
+# again wipes; Enter on STORY boots), a resizable window whose new size is saved, Ctrl+= saved as the text size
 # without typing '=', and a saved size larger than the monitor fitted to it.
 source "$(dirname "$0")/lib.sh"
 e2e_init screens
@@ -12,7 +12,10 @@ booted() { [ "$(maxchannel "$1" 0 0 200 24)" -ge 250 ]; }
 # geometry: WIDTHxHEIGHT of the game's window as the X server has it.
 geometry() { xwininfo -id "$WID" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 
-# Down highlights WIPE SAVE FILE like the mouse's hover, Enter wipes.
+# asking SHOT: the wipe's question is drawn under WIPE SAVE FILE.
+asking() { [ "$(maxchannel "$1" 0 476 800 30)" -ge 250 ]; }
+
+# Down highlights WIPE SAVE FILE like the mouse's hover; Enter asks first, Enter again wipes.
 echo "qaze" >"$GAME/apps/homedir/proxies.host"
 launch
 mouse 700 50
@@ -22,8 +25,11 @@ down=$(shot 01-wipe-highlighted)
 [ "$(maxchannel "$down" 300 245 200 60)" -le 140 ] || fail "STORY is highlighted after Down"
 [ -f "$GAME/save.xml" ] || fail "the first start wrote no save"
 key Return
+wait_screen 01-wipe-asks 30 asking >/dev/null
+[ -f "$GAME/save.xml" ] || fail "the first Enter on WIPE SAVE FILE wiped without asking"
+key Return
 wait_exit 10
-[ "$STATUS" = 0 ] || fail "Down then Enter exited with $STATUS, not the wipe's 0"
+[ "$STATUS" = 0 ] || fail "Down then Enter twice exited with $STATUS, not the wipe's 0"
 [ ! -e "$GAME/save.xml" ] || fail "save.xml survived the wipe chosen from the keyboard"
 [ "$(head -n1 "$GAME/apps/homedir/proxies.host")" != qaze ] || fail "proxies file not rewritten"
 

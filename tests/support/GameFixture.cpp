@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ResetState.h"
 #include "SpeechDouble.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"

@@ -1,0 +1,89 @@
+#include "ResetState.h"
+
+#include "core/Consts.h"
+#include "core/StaticVars.h"
+#include "speech/Speech.h"
+
+namespace {
+
+void resetframe() {
+  cam = Camera2D{};
+  font = Font{};
+  currentscene = scenetitle;
+  apprunning = ownershell;
+  quitting = false;
+  exitunsaved = false;
+  infected = false;
+  othergame = false;
+  savesblocked = false;
+  bootnotes.clear();
+}
+
+void resetconsole() {
+  stringbuffer.clear();
+  linebuffer.clear();
+  currentline = 0;
+  scrollback = 0;
+  framebuffer.clear();
+  overlayframebuffer.clear();
+}
+
+void resetshell() {
+  ls.clear();
+  musiclist.clear();
+}
+
+void resetbrowser() {
+  browser::browserbuff.clear();
+  browser::filename.clear();
+}
+
+void reseteditor() {
+  simpleedit::editorbuff.clear();
+  simpleedit::filename.clear();
+  simpleedit::notice.clear();
+}
+
+void resetmediaplayer() {
+  ismusicplaying = false;
+  MediaPlayer::currentsongplaying = 0;
+}
+
+void resetending() {
+  cutscenefinished = false;
+  CutscenePlayer::frames.clear();
+  CutscenePlayer::currentvar = Texture{};
+  CutscenePlayer::i = 0;
+  CutscenePlayer::ended = false;
+  CutscenePlayer::gunshot = Sound{};
+  CutscenePlayer::framesloaded = false;
+  CutscenePlayer::framesfollow = false;
+}
+
+}  // namespace
+
+void resetsettings() {
+  WindowSize = defaultwindowsize;
+  fullscreen = false;
+  textcolor = defaulttextcolor;
+  bgcolor = defaultbgcolor;
+  debug = false;
+  webprogress = newgameprogress;
+  textscale = defaulttextscale;
+  speech = false;
+  speechkeys = true;
+  manual.clear();
+  apppaths.clear();
+}
+
+void resetstate() {
+  resetframe();
+  resetconsole();
+  resetshell();
+  resetbrowser();
+  reseteditor();
+  resetmediaplayer();
+  resetending();
+  // Installing forgets everything speech held of the last run.
+  Speech::install(nullptr);
+}
