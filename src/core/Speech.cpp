@@ -501,7 +501,7 @@ std::string keyname(char c) {
 }
 
 std::string spoken(const std::string& row) {
-  const std::string text = stripped(row);
+  std::string text = stripped(row);
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return text;
   const std::size_t last = text.find_last_not_of(' ');
