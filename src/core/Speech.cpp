@@ -433,12 +433,12 @@ void spell(const std::string& text) {
   State& s = state();
   s.waiting.clear();
   if (s.backend->state() == SpeechBackend::State::ready) s.backend->cancel();
-  const std::string letters = stripped(text);
   // Copied once and handed on letter by letter, so a long line never holds up the frame.
-  if (letters.empty()) {
+  Waiting w;
+  w.text = stripped(text);
+  if (w.text.empty()) {
     push(aside("blank"));
   } else {
-    Waiting w{letters};
     w.spelling = true;
     push(std::move(w));
   }
