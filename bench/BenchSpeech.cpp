@@ -41,6 +41,40 @@ Turn printturn(bool on) {
   });
 }
 
+// A voice as a real one is: what it was handed stays in flight, so the game hands on no more
+// than its read-ahead.
+class Busy : public Hush {
+ public:
+  void queue(const std::string& /*text*/) override { ++taken; }
+  void cancel() override { taken = 0; }
+  int inflight() override { return static_cast<int>(taken); }
+};
+
+// F4 on a very long line: the spelling is handed over as the voice gets to it, so the frame it
+// is asked in costs what any other frame does.
+void spellfigures() {
+  apprunning = ownershell;
+  Speech::install(std::make_unique<Busy>());
+  Speech::startup(false);
+  Speech::set(true);
+  const std::string line(10000, 'k');
+  const auto turn = [&line](bool spell) {
+    reset();
+    currentline = 0;
+    Utils::PrintScreen({"a row of output\n"});
+    return frametime([&line, spell] {
+      if (spell) Speech::spell(line);
+      Speech::frame();
+      Game::osframe();
+    });
+  };
+  row("F4 spelling a 10,000-character line vs a frame without it",
+      sidebyside([&] { return turn(true); }, [&] { return turn(false); }), "<= 1.05", 1.05);
+  Speech::set(false);
+  Speech::install(nullptr);
+  reset();
+}
+
 }  // namespace
 
 void speechfigures() {
@@ -74,6 +108,7 @@ void speechfigures() {
   Speech::set(false);
   Speech::install(nullptr);
   reset();
+  spellfigures();
 }
 
 }  // namespace bench

@@ -45,6 +45,11 @@ static_assert(screenoff - words[std::size(words) - 1].from >= 3 * fps,
 static_assert(screenoff < dark && dark <= dooropens && dooropens < figurein &&
                   figurein < blackout && blackout < flashat,
               "the timeline runs forwards");
+static_assert(endingwords::pictures[0].from == screenoff &&
+                  endingwords::pictures[1].from == dooropens &&
+                  endingwords::pictures[2].from == figurein &&
+                  endingwords::pictures[3].from == blackout,
+              "the game says what the frames show as they show it");
 static_assert(flashat < assets::cutsceneframes && assets::cutsceneframes - flashat <= fps,
               "the flash is short and closes the cutscene");
 

@@ -111,11 +111,51 @@ void sayscreen() {
   for (const std::string& row : Renderer::screenrows()) Speech::say(row);
 }
 
-// Up and Down read the line they move to.
-void sayline(int before) {
+// Up and Down read the line they move to; past the last line, or pressed there, the player hears
+// that the page ends.
+void sayline(int before, bool down) {
   const int last = static_cast<int>(browserbuff.size());
-  if (currentline == before || currentline >= last) return;
+  if (currentline >= last && (currentline != before || (down && Speech::on()))) {
+    Speech::tell({"end of page"});
+    return;
+  }
+  if (currentline == before) return;
   Speech::interrupt(browserbuff[static_cast<std::size_t>(currentline)]);
+}
+
+// A held arrow key, as a text field repeats it: once when it goes down, then again after a
+// short delay, a few times a second.
+struct Held {
+  double since = 0;
+  double last = 0;
+};
+constexpr double repeatdelay = 0.5;
+constexpr double repeatgap = 0.05;
+
+bool stepped(int key, Held& held) {
+  const double now = GetTime();
+  if (IsKeyPressed(key)) {
+    held = Held{now, now};
+    return true;
+  }
+  if (!IsKeyDown(key) || now - held.since < repeatdelay || now - held.last < repeatgap) {
+    return false;
+  }
+  held.last = now;
+  return true;
+}
+
+// Up and Down: with speech on one line a press (a tap never skips a line unheard), otherwise one
+// line a frame while held. Returns whether Down asked to move.
+bool arrows(int last) {
+  static Held up;
+  static Held down;
+  const bool voiced = Speech::on();
+  const bool goup = voiced ? stepped(KEY_UP, up) : IsKeyDown(KEY_UP);
+  const bool godown = voiced ? stepped(KEY_DOWN, down) : IsKeyDown(KEY_DOWN);
+  if (goup && currentline > 0) currentline--;
+  if (godown && currentline < last) currentline++;
+  return godown;
 }
 
 }  // namespace
@@ -181,6 +221,7 @@ void handleinput() {
       apprunning = ownershell;
       reset();
       currentline++;
+      Speech::tell({"page closed, back at the prompt"});
       if (unsaved) Utils::PrintScreen({"could not save the game\n"});
       unsaved = false;
       return;
@@ -188,9 +229,8 @@ void handleinput() {
   }
 
   const int before = currentline;
-  if (IsKeyDown(KEY_UP) && currentline > 0) currentline--;
-  if (IsKeyDown(KEY_DOWN) && currentline < last) currentline++;
-  sayline(before);
+  const bool down = arrows(last);
+  sayline(before, down);
   currentline = Renderer::wheelmove(currentline, last);
 
   // The renderer draws the page where it stands, with the console's scroll rule.

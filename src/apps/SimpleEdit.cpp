@@ -45,7 +45,7 @@ void typechars() {
 
 void backspace() {
   if (!linebuffer.empty()) {
-    Speech::erased(linebuffer.back());
+    Speech::erased(linebuffer.back(), linebuffer.size() == 1);
     linebuffer.pop_back();
   } else if (!editorbuff.empty()) {
     linebuffer.assign(editorbuff.back().begin(), editorbuff.back().end());
@@ -63,13 +63,34 @@ void enter() {
   currentline++;
 }
 
-void backtoshell(const std::string& message) {
+// The file as a player knows it: its place inside the game's folder ("apps/homedir/notes.txt"),
+// not the whole path the screen shows.
+std::string shortname(const std::string& path) {
+  std::error_code ec;
+  const fs::path folder = fs::current_path(ec);
+  if (ec) return path;
+  const fs::path inside = fs::path(path).lexically_relative(folder);
+  if (inside.empty() || *inside.begin() == "..") return path;
+  return inside.generic_string();
+}
+
+// Leaves for the shell with the message on its screen; the voice says `said`, a shorter
+// form of it, when there is one.
+void backtoshell(const std::string& message, const std::string& said = {}) {
   apprunning = ownershell;
   leaveunsaved = false;
   notice.clear();
   reset();
   Speech::answer();
-  Utils::PrintScreen({message});
+  if (said.empty()) {
+    Utils::PrintScreen({message});
+  } else {
+    {
+      const Speech::Unsaid quiet;
+      Utils::PrintScreen({message});
+    }
+    Speech::say(said);
+  }
   currentline++;
 }
 
@@ -89,6 +110,9 @@ void sayopened(const std::string& name) {
   const std::size_t count = editorbuff.size();
   Speech::say(name + ", " + std::to_string(count) + (count == 1 ? " line" : " lines"));
   if (!editorbuff.empty()) Speech::say(editorbuff.back());
+  Speech::say(count == 0 ? std::string("typing starts line 1")
+                         : "typing adds a line after line " + std::to_string(count));
+  if (count > 0) Speech::say("Backspace on an empty line goes back into the line above");
 }
 
 }  // namespace
@@ -146,7 +170,7 @@ void handleinput() {
 
 bool close() {
   if (stf(filename)) {
-    backtoshell("saved " + filename + "\n");
+    backtoshell("saved " + filename + "\n", "saved " + shortname(filename));
     return true;
   }
   if (leaveunsaved) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "console/Console.h"
 #include "console/Renderer.h"
@@ -39,19 +40,38 @@ void submit() {
   linebuffer.clear();
 }
 
+// A player who cannot see the view hears where a scrolling key left it: the top row it shows
+// and that it is scrolled back, or that it is back at the prompt.
+void sayscrolled(bool up) {
+  // The renderer's view stops at the first row; asking for the rows settles scrollback there.
+  const std::vector<std::string> rows = Renderer::screenrows();
+  if (scrollback == 0 && up) {
+    Speech::tell({"nothing to scroll back to"});
+  } else if (scrollback == 0) {
+    Speech::tell({"back at the prompt"});
+  } else {
+    Speech::tell({rows.empty() ? std::string() : rows.front(), "scrolled back"});
+  }
+}
+
 // PgUp, PgDn, End and the wheel move the view over every screen row the console shows; the
 // live end is where printing and typing happen. The renderer stops the view at the first row.
 void scrollkeys() {
   const int page = Renderer::visiblerows();
+  bool paged = false;
+  bool up = false;
   for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
     if (key == KEY_PAGE_UP) scrollback += page;
     if (key == KEY_PAGE_DOWN) scrollback -= page;
     if (key == KEY_END) scrollback = 0;
+    paged = paged || key == KEY_PAGE_UP || key == KEY_PAGE_DOWN || key == KEY_END;
+    up = key == KEY_PAGE_UP;
   }
   const float wheel = GetMouseWheelMove();
   if (wheel > 0) scrollback += 3;
   if (wheel < 0) scrollback -= 3;
   scrollback = std::max(scrollback, 0);
+  if (paged) sayscrolled(up);
 }
 
 }  // namespace
@@ -79,7 +99,7 @@ void inputhandling() {
     }
   } else if (IsKeyPressed(KEY_BACKSPACE)) {
     if (!linebuffer.empty()) {
-      Speech::erased(linebuffer.back());
+      Speech::erased(linebuffer.back(), linebuffer.size() == 1);
       linebuffer.pop_back();
     }
   }

@@ -46,6 +46,8 @@ const char* const lockfilename = "kelvora.lock";
 const char* const proxiesfile = "./apps/homedir/proxies.host";
 
 const char* const wipeprompt = "press Enter again to wipe the save, Escape to keep it";
+// Said once after the title's words: how a player who cannot see it chooses.
+const char* const titlekeyhelp = "Up and Down move, Enter chooses";
 
 // The title has one highlight, the entry Enter chooses, drawn white. The keys move it (from
 // STORY at first); the mouse takes it when it moves onto an entry; whichever moved last owns it,
@@ -109,6 +111,7 @@ void textscalekeys() {
   }
   if (wanted == textscale) return;
   textscale = wanted;
+  Speech::tell({"text size " + std::to_string(textscale) + " percent"});
   savesetting();
 }
 
@@ -164,6 +167,8 @@ std::vector<std::string> titlewords() {
 void saytitle() {
   Speech::answer();
   for (const std::string& words : titlewords()) Speech::say(words);
+  Speech::say(titlekeyhelp);
+  Speech::greet();
 }
 
 const char* entrytext(TitleEntry entry) {
@@ -212,7 +217,13 @@ void titlekeys(const TitleLayout& l) {
   }
   if (!anypressed({KEY_UP, KEY_DOWN, KEY_TAB})) return;
   titleowner = TitleOwner::keys;
-  if (titlefocus != before) Speech::interrupt(entrytext(titlefocus));
+  if (titlefocus != before) {
+    Speech::interrupt(entrytext(titlefocus));
+  } else if (IsKeyPressed(KEY_DOWN)) {
+    Speech::tell({"end of list"});
+  } else if (IsKeyPressed(KEY_UP)) {
+    Speech::tell({"top of list"});
+  }
 }
 
 // The entry Enter chooses this frame, if any: the highlighted one, or where the keys are when

@@ -56,6 +56,9 @@ void playframe() {
       Speech::say(line.text);
     }
   }
+  for (const endingwords::Line& picture : endingwords::pictures) {
+    if (picture.from == i && i < static_cast<int>(frames.size())) Speech::say(picture.text);
+  }
   SetTargetFPS(12);
   ClearBackground(Color{0, 0, 0, 255});
   const Rectangle source{0, 0, static_cast<float>(currentvar.width),

@@ -14,4 +14,12 @@ constexpr Line lines[] = {{"link accepted", 1},
                           {"stay where", 20},
                           {"you are.", 23}};
 
+// What the pictures show after the words, said as the frame that begins it is drawn, for a
+// player who cannot see them. Short, and far enough apart that each is said whole before the
+// next, and the last before the credits.
+constexpr Line pictures[] = {{"the screen goes dark", 62},
+                             {"a door opens behind the chair", 76},
+                             {"someone stands in the doorway", 88},
+                             {"darkness, then a flash", 108}};
+
 }  // namespace endingwords

@@ -105,7 +105,14 @@ bool speech(const std::string& line) {
   if (words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
     Speech::set(words[1] == "on");
     saveortell();
-    Utils::PrintScreen({"speech " + words[1] + "\n"});
+    if (words[1] == "off") {
+      // Said already, before the voice went quiet.
+      const Speech::Unsaid quiet;
+      Utils::PrintScreen({"speech off\n"});
+    } else {
+      Utils::PrintScreen({"speech on\n"});
+      Speech::greet();
+    }
     return true;
   }
   if (words.size() == 3 && words[1] == "keys" && (words[2] == "on" || words[2] == "off")) {

@@ -1,5 +1,6 @@
 #include "speech/Speech.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -32,12 +33,76 @@ constexpr double retrywait = 3.0;
 
 // A text waiting to be said: its own words, or a run of rows of a list the screen shows, read
 // when the voice gets to them so a long listing is never copied.
+// A spelling is its text, handed on one letter at a time from `from`.
 struct Waiting {
   std::string text;
   const ConsoleRows* rows = nullptr;
   std::size_t from = 0, to = 0;
   std::uint64_t epoch = 0;
+  bool spelling = false;
+  bool aside = false;  // words about the game, not a line of it: F4 never spells them
 };
+
+Waiting aside(const std::string& words) {
+  Waiting w{words};
+  w.aside = true;
+  return w;
+}
+
+// What a key or a spelled character is called, and a row of it ("line of hashes").
+struct Named {
+  char c;
+  const char* one;
+  const char* many;
+};
+constexpr Named names[] = {
+    {' ', "space", "spaces"},
+    {'.', "dot", "dots"},
+    {'-', "dash", "dashes"},
+    {'/', "slash", "slashes"},
+    {'\\', "backslash", "backslashes"},
+    {',', "comma", "commas"},
+    {':', "colon", "colons"},
+    {';', "semicolon", "semicolons"},
+    {'!', "exclamation mark", "exclamation marks"},
+    {'?', "question mark", "question marks"},
+    {'\'', "apostrophe", "apostrophes"},
+    {'"', "quote", "quotes"},
+    {'`', "backtick", "backticks"},
+    {'(', "left paren", "left parens"},
+    {')', "right paren", "right parens"},
+    {'[', "left bracket", "left brackets"},
+    {']', "right bracket", "right brackets"},
+    {'{', "left brace", "left braces"},
+    {'}', "right brace", "right braces"},
+    {'<', "less than", "less than signs"},
+    {'>', "greater than", "greater than signs"},
+    {'=', "equals", "equals signs"},
+    {'+', "plus", "plus signs"},
+    {'*', "star", "stars"},
+    {'&', "ampersand", "ampersands"},
+    {'%', "percent", "percent signs"},
+    {'$', "dollar", "dollar signs"},
+    {'#', "hash", "hashes"},
+    {'@', "at", "at signs"},
+    {'^', "caret", "carets"},
+    {'_', "underscore", "underscores"},
+    {'~', "tilde", "tildes"},
+    {'|', "bar", "bars"},
+    {'\t', "tab", "tabs"},
+};
+
+const Named* named(char c) {
+  for (const Named& n : names) {
+    if (n.c == c) return &n;
+  }
+  return nullptr;
+}
+
+// Said once per run when speech starts: the keys a player needs to know are there.
+const char* const keyhelp =
+    "F2 repeats, F3 reads the screen, F4 spells, Ctrl silences, speech keys off stops the echo "
+    "of typed keys";
 
 struct State {
   std::unique_ptr<SpeechBackend> backend;
@@ -53,6 +118,9 @@ struct State {
   bool answeropen = false;
   double lastrepeat = -10;
   int repeatdepth = 0;
+  std::string lastsaid;  // the last line handed to the voice, as F4 spells it
+  bool greeted = false;
+  int unsaid = 0;  // Unsaid objects alive
 };
 
 State& state() {
@@ -84,11 +152,25 @@ void push(Waiting w) {
   s.waiting.push_back(std::move(w));
 }
 
-// The next text of the queue, or false when nothing is left to say.
-bool next(std::string& text) {
+// The next text of the queue, or false when nothing is left to say; letter tells a spelled
+// character or words about the game from a line.
+bool next(std::string& text, bool& letter) {
   State& s = state();
+  letter = false;
   while (!s.waiting.empty()) {
     Waiting& w = s.waiting.front();
+    if (w.aside) {
+      letter = true;
+      text = std::move(w.text);
+      s.waiting.pop_front();
+      return true;
+    }
+    if (w.spelling) {
+      letter = true;
+      text = keyname(w.text[w.from++]);
+      if (w.from >= w.text.size()) s.waiting.pop_front();
+      return true;
+    }
     if (w.rows == nullptr) {
       text = std::move(w.text);
       s.waiting.pop_front();
@@ -106,7 +188,7 @@ bool next(std::string& text) {
 }
 
 // Only what a voice can say: a page line's newline and blank rows are left out.
-std::string spoken(std::string text) {
+std::string stripped(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
 }
@@ -119,9 +201,16 @@ void feed() {
   State& s = state();
   if (!s.backend || s.backend->state() != SpeechBackend::State::ready) return;
   std::string text;
-  while (!s.waiting.empty() && s.backend->inflight() < readahead && next(text)) {
-    text = spoken(std::move(text));
-    if (!blank(text)) s.backend->queue(text);
+  bool letter = false;
+  while (!s.waiting.empty() && s.backend->inflight() < readahead && next(text, letter)) {
+    if (letter) {
+      s.backend->queue(text);
+      continue;
+    }
+    text = stripped(std::move(text));
+    if (blank(text)) continue;
+    s.backend->queue(spoken(text));
+    s.lastsaid = std::move(text);
   }
 }
 
@@ -176,6 +265,7 @@ void watchreader() {
   if (wason) return;
   answer();
   for (const std::string& line : Game::screenlines()) say(line);
+  greet();
 }
 
 // Cuts off what is being said and what waits, and says lines instead.
@@ -194,7 +284,31 @@ void repeat() {
   sayinstead(s.answers[static_cast<std::size_t>(s.repeatdepth)]);
 }
 
-void readscreen() { sayinstead(Game::screenlines()); }
+void readscreen() {
+  std::vector<std::string> lines = Game::screenlines();
+  if (std::all_of(lines.begin(), lines.end(), blank)) {
+    const bool prompt = currentscene == sceneos && apprunning == ownershell;
+    lines = {prompt ? "empty screen, at the prompt" : "empty screen"};
+  }
+  sayinstead(lines);
+}
+
+// What F4 spells: in the editor the line being typed, or the line above when it is empty;
+// elsewhere the last line said.
+std::string spelltarget() {
+  if (currentscene == sceneos && apprunning == ownereditor) {
+    if (!linebuffer.empty()) return std::string(linebuffer.begin(), linebuffer.end());
+    return simpleedit::editorbuff.empty() ? std::string() : simpleedit::editorbuff.back();
+  }
+  return state().lastsaid;
+}
+
+// A key's own name, said at once; it is never what F4 spells.
+void echo(const std::string& name) {
+  State& s = state();
+  s.waiting.clear();
+  if (s.backend->state() == SpeechBackend::State::ready) s.backend->speak(name);
+}
 
 }  // namespace
 
@@ -223,11 +337,14 @@ bool speaking() {
 
 void set(bool wanted) {
   State& s = state();
+  const bool wasspeaking = speaking();
   speech = wanted;
   s.readerwatch = false;  // the player's choice outweighs a late answer
   if (!wanted) {
     s.forced = false;
     silence();
+    // Said before the voice goes quiet, so the player knows the silence is theirs.
+    if (wasspeaking) s.backend->speak("speech off");
   }
   // A fresh start: whether the voice is there is told again.
   s.told = false;
@@ -243,12 +360,14 @@ void frame() {
   if (IsKeyPressed(KEY_LEFT_CONTROL) || IsKeyPressed(KEY_RIGHT_CONTROL)) silence();
   if (IsKeyPressed(KEY_F2)) repeat();
   if (IsKeyPressed(KEY_F3)) readscreen();
+  if (IsKeyPressed(KEY_F4)) spell(spelltarget());
   feed();
 }
 
 void answer() {
   State& s = state();
   s.answeropen = false;
+  if (fed()) s.backend->answerbegins();
   if (on() && s.told && GetTime() - s.retried >= retrywait) lookagain();
 }
 
@@ -279,13 +398,48 @@ void interrupt(const std::string& text) {
   if (!fed()) return;
   State& s = state();
   s.waiting.clear();
-  const std::string words = spoken(text);
+  const std::string words = stripped(text);
   if (s.backend->state() != SpeechBackend::State::ready) return;
+  // A line moved to that holds nothing is still a line: the player hears that it is empty.
   if (blank(words)) {
-    s.backend->cancel();
+    s.backend->speak("blank");
   } else {
-    s.backend->speak(words);
+    s.backend->speak(spoken(words));
+    s.lastsaid = words;
   }
+}
+
+void tell(const std::vector<std::string>& words) {
+  if (!fed()) return;
+  State& s = state();
+  s.waiting.clear();
+  if (s.backend->state() == SpeechBackend::State::ready) s.backend->cancel();
+  for (const std::string& text : words) {
+    if (!blank(text)) push(aside(spoken(text)));
+  }
+}
+
+void spell(const std::string& text) {
+  if (!fed()) return;
+  State& s = state();
+  s.waiting.clear();
+  if (s.backend->state() == SpeechBackend::State::ready) s.backend->cancel();
+  // Copied once and handed on letter by letter, so a long line never holds up the frame.
+  Waiting w;
+  w.text = stripped(text);
+  if (w.text.empty()) {
+    push(aside("blank"));
+  } else {
+    w.spelling = true;
+    push(std::move(w));
+  }
+}
+
+void greet() {
+  State& s = state();
+  if (s.greeted || !on() || !fed()) return;
+  s.greeted = true;
+  push(aside(keyhelp));
 }
 
 void silence() {
@@ -295,31 +449,60 @@ void silence() {
 }
 
 void printed(std::size_t row) {
-  if (!fed()) return;
+  if (!fed() || state().unsaid > 0) return;
   sayrows(stringbuffer, row, row + 1);
 }
 
 void cleared() { ++state().epoch; }
 
 void typed(char c) {
-  if (!fed()) return;
+  // With speech off a screen reader echoes the keys itself; the web page's region, which is fed
+  // even then, gets none.
+  if (!fed() || !on()) return;
   if (keys()) {
-    interrupt(keyname(c));
+    echo(keyname(c));
   } else {
     silence();
   }
 }
 
-// A removed character is said as a typed one is.
-void erased(char c) { typed(c); }
+// A removed character is said as a typed one is; a line left empty is said to be.
+void erased(char c, bool emptied) {
+  typed(c);
+  if (fed() && on() && keys() && emptied) push(aside("blank"));
+}
+
+Unsaid::Unsaid() { ++state().unsaid; }
+
+Unsaid::~Unsaid() { --state().unsaid; }
 
 bool keys() { return speechkeys; }
 
 void setkeys(bool echo) { speechkeys = echo; }
 
 std::string keyname(char c) {
-  if (c == ' ') return "space";
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 'A' && u <= 'Z') return "capital " + std::string(1, static_cast<char>(u - 'A' + 'a'));
+  if (const Named* n = named(c)) return n->one;
+  // The line's single bytes above 127 are Latin-1; the voice takes UTF-8.
+  if (u >= 0x80) {
+    return {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+  }
   return std::string(1, c);
+}
+
+std::string spoken(const std::string& row) {
+  std::string text = stripped(row);
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return text;
+  const std::size_t last = text.find_last_not_of(' ');
+  const char c = text[first];
+  const Named* n = named(c);
+  if (n == nullptr || c == ' ' || last - first + 1 < 3) return text;
+  for (std::size_t i = first; i <= last; ++i) {
+    if (text[i] != c) return text;
+  }
+  return std::string("line of ") + n->many;
 }
 
 }  // namespace Speech

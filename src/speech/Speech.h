@@ -35,6 +35,8 @@ class SpeechBackend {
   // voiced() tells it whether to speak aloud as well.
   virtual bool alwaysfed() const { return false; }
   virtual void voiced(bool /*on*/) {}
+  // A new answer begins (a back end that keeps what it was handed keeps an answer whole).
+  virtual void answerbegins() {}
 };
 
 namespace Speech {
@@ -73,19 +75,41 @@ void sayrows(const ConsoleRows& rows, std::size_t from, std::size_t to);
 void interrupt(const std::string& text);
 // Cuts off everything.
 void silence();
+// Cuts off what is being said and says short words about what just changed (the view moved, a
+// page closed, the text size); they are not an answer, so F2 still repeats the last one.
+void tell(const std::vector<std::string>& words);
+// Cuts off what is being said and spells text letter by letter (F4 does this for the last line
+// said, or the editor's line). The letters are handed on as the voice gets to them.
+void spell(const std::string& text);
+// Says once per run which keys speech has, after what the screen shows first.
+void greet();
 
 // The console printed row i of stringbuffer.
 void printed(std::size_t row);
 // The console was emptied or an app replaced its rows: waiting rows of it are gone.
 void cleared();
-// The player typed c / Backspace removed c (echoed unless keys are off); any typing cuts off.
+// The player typed c / Backspace removed c, leaving the line empty or not (echoed unless keys
+// are off); any typing cuts off.
 void typed(char c);
-void erased(char c);
+void erased(char c, bool emptied);
+
+// While one lives, rows the console prints are not said (the caller says them its own way).
+class Unsaid {
+ public:
+  Unsaid();
+  ~Unsaid();
+  Unsaid(const Unsaid&) = delete;
+  Unsaid& operator=(const Unsaid&) = delete;
+};
 
 // Whether typed characters are echoed (speech keys on|off).
 bool keys();
 void setkeys(bool echo);
 
-// What is said for a key the player typed ("space" for the space bar).
+// What is said for one character, typed or spelled: letters and digits as themselves, capitals
+// marked ("capital k"), the space and punctuation by name ("space", "dot", "dash").
 std::string keyname(char c);
+// What a voice says for a screen row: a row of one repeated symbol is described ("line of
+// hashes") rather than read symbol by symbol; anything else as it is.
+std::string spoken(const std::string& row);
 }  // namespace Speech

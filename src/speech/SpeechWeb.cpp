@@ -30,7 +30,7 @@ EM_JS(void, kelvora_speech_setup, (), {
   } else {
     document.body.appendChild(region);
   }
-  Module.kelvoraSpeech = {written : [], speaking : 0};
+  Module.kelvoraSpeech = {written : [], speaking : 0, answerfirst : null, newanswer : false};
 });
 
 EM_JS(void, kelvora_speech_write, (const char* text, int voiced), {
@@ -41,8 +41,15 @@ EM_JS(void, kelvora_speech_write, (const char* text, int voiced), {
     var line = document.createElement("div");
     line.textContent = words;
     region.appendChild(line);
-    // Only the latest lines are kept: the region is for hearing, not for reading back.
-    while (region.childNodes.length > 40) region.removeChild(region.firstChild);
+    if (state.newanswer) {
+      state.answerfirst = line;
+      state.newanswer = false;
+    }
+    // Only the latest lines are kept, the region being for hearing, not for reading back; but the
+    // current answer stays whole however long it is, so a screen reader can still get to it.
+    while (region.childNodes.length > 40 && region.firstChild != = state.answerfirst) {
+      region.removeChild(region.firstChild);
+    }
   }
   state.written.push(Date.now());
   if (voiced && window.speechSynthesis) {
@@ -59,7 +66,14 @@ EM_JS(void, kelvora_speech_cancel, (), {
   if (region) region.textContent = "";
   Module.kelvoraSpeech.written = [];
   Module.kelvoraSpeech.speaking = 0;
+  Module.kelvoraSpeech.answerfirst = null;
   if (window.speechSynthesis) window.speechSynthesis.cancel();
+});
+
+// A new answer begins: its first line is where keeping the region short stops.
+EM_JS(void, kelvora_speech_answer, (), {
+  Module.kelvoraSpeech.answerfirst = null;
+  Module.kelvoraSpeech.newanswer = true;
 });
 
 // Lines written in the last quarter second, or the utterances still to be spoken: the region is
@@ -90,6 +104,9 @@ class Web : public SpeechBackend {
     if (started) kelvora_speech_cancel();
   }
   int inflight() override { return started ? kelvora_speech_inflight() : 0; }
+  void answerbegins() override {
+    if (started) kelvora_speech_answer();
+  }
   bool alwaysfed() const override { return true; }
   void voiced(bool on) override { aloud = on; }
 

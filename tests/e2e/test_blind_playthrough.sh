@@ -19,6 +19,8 @@ codesheard() {
 }
 # heard N PATTERN: true once a text said after text N matches the extended regex PATTERN.
 heard() { spokensince "$1" | grep -qE -- "$2"; }
+# spelled WORD N: true once the texts said after text N, joined up, hold WORD (one letter each).
+spelled() { spokensince "$2" | tr -d '\n' | grep -qF -- "$1"; }
 
 # ask LINE: types a command, lets the game say all it has to say, and sets HEARD to where its
 # answer starts in the voice's file.
@@ -30,7 +32,21 @@ ask() {
 
 launch --speech
 wait_for 60 said "STORY"
-# The title says STORY first; Enter chooses the entry a player hears first.
+# The title says how to choose on it and, once, which keys speech has.
+wait_for 30 said "Up and Down move, Enter chooses"
+wait_for 30 heard 0 '^F2 repeats, F3 reads the screen, F4 spells'
+# The wipe is asked before it is done, and Escape keeps the save.
+n=$(spokencount)
+key Down
+wait_for 30 said "WIPE SAVE FILE" "$n"
+n=$(spokencount)
+key Return
+wait_for 30 said "press Enter again to wipe the save, Escape to keep it" "$n"
+key Escape
+n=$(spokencount)
+key Up
+wait_for 30 said "STORY" "$n"
+# Enter chooses the entry heard last.
 n=$(spokencount)
 key Return
 wait_quiet "$n"
@@ -42,6 +58,14 @@ mapfile -t notes < <(spokensince "$HEARD" | grep -E '^[A-Za-z0-9_.-]+\.txt$')
 [ "${#notes[@]}" -gt 0 ] || fail "ls said no text file"
 start=$(spokencount)
 for note in "${notes[@]}"; do ask "cat $note"; done
+# The notes ran past the screen: PgUp says the row it scrolled to and that it is scrolled back,
+# End that the view is back at the prompt.
+n=$(spokencount)
+key Prior
+wait_for 30 said "scrolled back" "$n"
+n=$(spokencount)
+key End
+wait_for 30 said "back at the prompt" "$n"
 mapfile -t sites < <(sitesheard "$start")
 [ "${#sites[@]}" -gt 0 ] || fail "the notes named no site"
 next=${sites[0]}
@@ -52,6 +76,12 @@ addcode() {
   heard "$HEARD" '^proxies\.host, [0-9]+ lines?$' || fail "the editor did not say what it opened"
   n=$(spokencount)
   typetext "$1"
+  # F4 spells the line being typed, so the code is checked before it is kept.
+  wait_quiet "$n"
+  n=$(spokencount)
+  key F4
+  wait_for 30 spelled "$1" "$n"
+  n=$(spokencount)
   key Return
   wait_for 30 said "$1" "$n"
   n=$(spokencount)
@@ -68,7 +98,9 @@ for ((step = 0; step < 10; step++)); do
   [ $(($(spokencount) - HEARD)) -gt 10 ] || fail "the page of $next was not read"
   echo "read $next: $(($(spokencount) - HEARD)) texts"
   page=$HEARD
+  n=$(spokencount)
   key Escape
+  wait_for 30 said "page closed, back at the prompt" "$n"
   for code in $(codesheard "$page"); do
     [ -n "${written[$code]:-}" ] && continue
     addcode "$code"

@@ -1,5 +1,7 @@
 #include "SpeechDouble.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace fake {
@@ -13,12 +15,23 @@ void Voice::start() {
   current = afterstart;
 }
 
+namespace {
+// A voice says nothing for a text of no words, so handing one over is always a fault.
+void checkwords(const std::string& text) {
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    ADD_FAILURE() << "a text without words was handed to the voice";
+  }
+}
+}  // namespace
+
 void Voice::queue(const std::string& text) {
+  checkwords(text);
   log.push_back(text);
   if (!instant) ++unfinished;
 }
 
 void Voice::speak(const std::string& text) {
+  checkwords(text);
   log.push_back("!" + text);
   unfinished = instant ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ using Texts = std::vector<std::string>;
 
 const Texts titlewords = {"KELVORA DEMO", "STORY", "MULTIPLAYER [UNAVAILIBLE IN THE DEMO]",
                           "WIPE SAVE FILE"};
+const std::string keyhelp =
+    "F2 repeats, F3 reads the screen, F4 spells, Ctrl silences, speech keys off stops the echo of "
+    "typed keys";
+
+Texts plus(Texts a, const Texts& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 // Everything the voice was told from entry `from` of its log on.
 Texts logfrom(std::size_t from) {
@@ -88,19 +97,20 @@ TEST_F(GameDirTest, TitleIsReadThenTheHighlightThenTheBootInOrder) {
   testkit::stderrof([&argv] { Game::startup(2, argv); });
   EXPECT_TRUE(fake::voice().started);
   testgame::frame();
-  EXPECT_EQ(fake::voice().log, titlewords);
+  EXPECT_EQ(fake::voice().log, plus(titlewords, {"Up and Down move, Enter chooses", keyhelp}))
+      << "the keys are told once, after the title's words";
 
   const struct {
     int key;
-    const char* said;
-  } moves[] = {{KEY_DOWN, "!WIPE SAVE FILE"},
-               {KEY_UP, "!STORY"},
-               {KEY_TAB, "!WIPE SAVE FILE"},
-               {KEY_TAB, "!STORY"}};
+    Texts said;
+  } moves[] = {
+      {KEY_DOWN, {"!WIPE SAVE FILE"}}, {KEY_DOWN, {"#", "end of list"}}, {KEY_UP, {"!STORY"}},
+      {KEY_UP, {"#", "top of list"}},  {KEY_TAB, {"!WIPE SAVE FILE"}},   {KEY_TAB, {"!STORY"}}};
   for (const auto& m : moves) {
     const std::size_t mark = fake::voice().log.size();
     key(m.key);
-    EXPECT_EQ(logfrom(mark), Texts{m.said}) << m.key;
+    testgame::frame();
+    EXPECT_EQ(logfrom(mark), m.said) << m.key;
   }
 
   // Enter chooses STORY: the title stops and the boot's rows follow in order.
@@ -159,7 +169,8 @@ TEST_F(GameDirTest, ScreenReaderAnsweringLateTurnsSpeechOnUnlessThePlayerChoseFi
     testgame::frame();
     EXPECT_EQ(Speech::on(), c.on);
     EXPECT_EQ(fake::voice().started, c.on);
-    EXPECT_EQ(fake::voice().said(), c.on ? titlewords : Texts{}) << "the screen, from its start";
+    EXPECT_EQ(fake::voice().said(), c.on ? plus(titlewords, {keyhelp}) : Texts{})
+        << "the screen, from its start, then the keys";
     EXPECT_FALSE(speech) << "the saved setting stays as it was";
   }
 }
@@ -210,9 +221,9 @@ TEST_F(SpeechShell, SpeechCommandAnswersAndSavesTheSetting) {
   }
   const std::string save = testgame::readfile("save.xml");
   EXPECT_NE(save.find("<speech value=\"true\" keys=\"true\"/>"), std::string::npos) << save;
-  // Turned off, the answer is not said; turned on again, it is.
-  EXPECT_EQ(run("speech off"), Texts{"#"});
-  EXPECT_EQ(run("speech on"), Texts{"speech on"});
+  // Turned off, the voice says so before it goes quiet; turned on again, the answer is said.
+  EXPECT_EQ(run("speech off"), (Texts{"#", "!speech off"}));
+  EXPECT_EQ(run("speech on"), Texts{"speech on"}) << "the keys were told at the first speech on";
 }
 
 // ---- a voice that goes away ----
@@ -362,6 +373,154 @@ TEST_F(SpeechShell, LongOutputIsReadABoundedWayAheadAndInOrder) {
   EXPECT_TRUE(logfrom(mark).empty());
 }
 
+TEST_F(SpeechShell, TypingWithTheEchoOnCutsOffALongListing) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "line " + std::to_string(i) + "\n";
+  testgame::writefile(home() / "big.txt", text);
+  typechars("cat big.txt");
+  fake::voice().instant = false;
+  std::size_t mark = fake::voice().log.size();
+  key(KEY_ENTER);
+  testgame::frame();
+  EXPECT_EQ(logfrom(mark), (Texts{"line 0", "line 1"}));
+  mark = fake::voice().log.size();
+  typechars("q");
+  for (int f = 0; f < 5; ++f) {
+    fake::voice().unfinished = 0;
+    testgame::frame();
+  }
+  EXPECT_EQ(logfrom(mark), Texts{"!q"}) << "the key is said and the listing is not taken up again";
+}
+
+// ---- naming keys, spelling ----
+
+TEST(SpeechNames, KeysAreNamedAndRowsOfOneSymbolDescribed) {
+  const struct {
+    char c;
+    const char* name;
+  } keys[] = {{'a', "a"},    {'K', "capital k"},  {'7', "7"},          {' ', "space"},
+              {'.', "dot"},  {'-', "dash"},       {'/', "slash"},      {',', "comma"},
+              {'#', "hash"}, {'_', "underscore"}, {'\xe9', "\xc3\xa9"}};
+  for (const auto& k : keys) EXPECT_EQ(Speech::keyname(k.c), k.name) << k.c;
+
+  const struct {
+    const char* row;
+    const char* said;
+  } rows[] = {{"##########", "line of hashes"},
+              {"-----\n", "line of dashes"},
+              {"  ====  ", "line of equals signs"},
+              {"--", "--"},
+              {"-- note", "-- note"},
+              {"aaaa", "aaaa"},
+              {"#-#-#", "#-#-#"},
+              {"ls", "ls"}};
+  for (const auto& r : rows) EXPECT_EQ(Speech::spoken(r.row), r.said) << r.row;
+}
+
+TEST_F(SpeechShell, ARowOfOneSymbolIsSaidOnceAsADescription) {
+  testgame::writefile(home() / "box.txt", "##########\n\n   \ninside\n----------\n");
+  EXPECT_EQ(run("cat box.txt"), (Texts{"line of hashes", "inside", "line of dashes"}));
+}
+
+TEST_F(SpeechShell, KeyEchoNamesEveryKeyAlikeAndSaysBlankWhenBackspaceEmptiesTheLine) {
+  typechars("a. /K-");
+  EXPECT_EQ(fake::voice().log, (Texts{"!a", "!dot", "!space", "!slash", "!capital k", "!dash"}));
+  fake::voice().log.clear();
+  for (int i = 0; i < 6; ++i) key(KEY_BACKSPACE);
+  testgame::frame();
+  EXPECT_EQ(fake::voice().log,
+            (Texts{"!dash", "!capital k", "!slash", "!space", "!dot", "!a", "blank"}));
+}
+
+TEST_F(SpeechShell, F4SpellsTheLastLineSaidOrTheLineInTheEditor) {
+  testgame::writefile(home() / "proxies.host", "--template--\nrelay40617kbnvqze\n");
+  run("cat proxies.host");
+  typechars("x");  // a key's echo is not a line: F4 still spells the code
+  std::size_t mark = fake::voice().log.size();
+  key(KEY_F4);
+  testgame::frame();
+  EXPECT_EQ(logfrom(mark), (Texts{"#", "r", "e", "l", "a", "y", "4", "0", "6", "1", "7", "k", "b",
+                                  "n", "v", "q", "z", "e"}));
+  key(KEY_BACKSPACE);
+
+  run("ee note.txt");
+  const Texts typed = {"#", "capital g", "o", "space", "a", "dot", "b", "slash", "c", "dash", "d"};
+  const struct {
+    const char* name;
+    int key;  // pressed after typing, before F4 (0: none)
+    Texts said;
+  } cases[] = {
+      {"the line being typed", 0, typed},
+      {"the line above when the new one is empty", KEY_ENTER, typed},
+  };
+  typechars("Go a.b/c-d");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.key != 0) key(c.key);
+    mark = fake::voice().log.size();
+    key(KEY_F4);
+    testgame::frame();
+    EXPECT_EQ(logfrom(mark), c.said);
+  }
+}
+
+TEST_F(SpeechShell, F4OnALongLineHandsTheLettersOnAsTheVoiceGetsToThem) {
+  testgame::writefile(home() / "long.txt", std::string(10000, 'x') + "\n");
+  speechkeys = false;
+  fake::voice().instant = false;
+  run("cat long.txt");
+  fake::voice().unfinished = 0;
+  std::size_t mark = fake::voice().log.size();
+  key(KEY_F4);
+  EXPECT_EQ(logfrom(mark), (Texts{"#", "x", "x"})) << "two ahead of the voice, no more";
+  fake::voice().unfinished = 0;
+  mark = fake::voice().log.size();
+  testgame::frame();
+  EXPECT_EQ(logfrom(mark), (Texts{"x", "x"}));
+  key(KEY_LEFT_CONTROL);
+  fake::voice().unfinished = 0;
+  mark = fake::voice().log.size();
+  testgame::frame();
+  EXPECT_TRUE(logfrom(mark).empty()) << "Ctrl drops the rest of the spelling";
+}
+
+TEST_F(SpeechShell, SpeechOnTellsTheKeysOnceAndSpeechOffIsSaidBeforeTheSilence) {
+  EXPECT_EQ(run("speech off"), (Texts{"#", "!speech off"}));
+  EXPECT_TRUE(run("clist").empty());
+  EXPECT_EQ(run("speech on"), (Texts{"speech on", keyhelp}));
+  run("speech off");
+  EXPECT_EQ(run("speech on"), Texts{"speech on"}) << "told once a run";
+}
+
+TEST_F(SpeechShell, ScrollingSaysTheTopRowAndF3ReadsWhatTheScrolledScreenShows) {
+  key(KEY_PAGE_UP);
+  testgame::frame();
+  EXPECT_EQ(fake::voice().log, (Texts{"#", "nothing to scroll back to"})) << "all in view";
+  for (int i = 0; i < 40; ++i) Utils::PrintScreen({"row " + std::to_string(i) + "\n"});
+  testgame::frame();
+  const struct {
+    int key;
+    Texts said;
+  } cases[] = {
+      {KEY_PAGE_UP, {"#", "row 8", "scrolled back"}},
+      {KEY_PAGE_UP, {"#", "row 0", "scrolled back"}},
+      {KEY_PAGE_UP, {"#", "row 0", "scrolled back"}},
+      {KEY_PAGE_DOWN, {"#", "row 16", "scrolled back"}},
+      {KEY_F3,
+       {"#",      "row 16", "row 17", "row 18", "row 19", "row 20", "row 21", "row 22", "row 23",
+        "row 24", "row 25", "row 26", "row 27", "row 28", "row 29", "row 30", "row 31", "row 32",
+        "row 33", "row 34", "row 35", "row 36", "row 37", "row 38", "row 39"}},
+      {KEY_END, {"#", "back at the prompt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::size_t mark = fake::voice().log.size();
+    key(c.key);
+    testgame::frame();
+    EXPECT_EQ(logfrom(mark), c.said);
+  }
+}
+
 // ---- pages ----
 
 class SpeechPages : public SpeechShell {
@@ -381,17 +540,25 @@ TEST_F(SpeechPages, APageIsReadFromItsFirstLineThenArrowsAndPageDown) {
   for (int i = 0; i < 60; ++i)
     EXPECT_EQ(opened[static_cast<std::size_t>(i) + 1], "page line " + std::to_string(i));
 
+  // A tap is one line, however long the key stays down in that frame's time; held, it repeats
+  // after a short delay, as a text field does.
   std::size_t mark = fake::voice().log.size();
   fake::FrameInput down;
+  down.press = {KEY_DOWN};
+  testgame::frame(down);
+  down.press.clear();
   down.hold = {KEY_DOWN};
-  testgame::frame(down);
-  testgame::frame(down);
-  EXPECT_EQ(logfrom(mark), (Texts{"!page line 1", "!page line 2"}));
-  mark = fake::voice().log.size();
-  fake::FrameInput up;
-  up.hold = {KEY_UP};
-  testgame::frame(up);
+  for (int f = 0; f < 10; ++f) testgame::frame(down);
   EXPECT_EQ(logfrom(mark), (Texts{"!page line 1"}));
+  for (int f = 0; f < 30; ++f) testgame::frame(down);
+  const Texts held = logfrom(mark);
+  EXPECT_GE(held.size(), 3u) << "held past the delay, it goes on";
+  for (std::size_t k = 0; k < held.size(); ++k) {
+    EXPECT_EQ(held[k], "!page line " + std::to_string(k + 1)) << "no line skipped";
+  }
+  mark = fake::voice().log.size();
+  key(KEY_UP);
+  EXPECT_EQ(logfrom(mark), (Texts{"!page line " + std::to_string(held.size() - 1)}));
 
   mark = fake::voice().log.size();
   key(KEY_PAGE_DOWN);
@@ -405,11 +572,61 @@ TEST_F(SpeechPages, APageIsReadFromItsFirstLineThenArrowsAndPageDown) {
   EXPECT_EQ(screen, expected);
 }
 
+TEST_F(SpeechPages, ClosingAPageAndTheTextSizeAreSaidInAWord) {
+  run("browser greywire.net");
+  fake::FrameInput ctrl;
+  ctrl.hold = {KEY_LEFT_CONTROL};
+  const auto withctrl = [&ctrl](int k) {
+    ctrl.press = {k};
+    testgame::frame(ctrl);
+    ctrl.press.clear();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    Texts said;
+  } cases[] = {
+      {"a page closed", [] { key(KEY_ESCAPE); }, {"#", "page closed, back at the prompt"}},
+      {"F3 on the empty screen", [] { key(KEY_F3); }, {"#", "empty screen, at the prompt"}},
+      {"Ctrl+=", [&] { withctrl(KEY_EQUAL); }, {"#", "text size 125 percent"}},
+      {"Ctrl+= again", [&] { withctrl(KEY_EQUAL); }, {"#", "text size 150 percent"}},
+      {"Ctrl+-", [&] { withctrl(KEY_MINUS); }, {"#", "text size 125 percent"}},
+      {"Ctrl+0", [&] { withctrl(KEY_ZERO); }, {"#", "text size 100 percent"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t mark = fake::voice().log.size();
+    c.act();
+    testgame::frame(ctrl);
+    EXPECT_EQ(logfrom(mark), c.said);
+  }
+}
+
+TEST_F(SpeechPages, DownPastTheLastLineSaysThePageEnds) {
+  std::string page = "only line\n";
+  testgame::writefile(dir / "apps" / "websites" / "greywire.net", page);
+  run("browser greywire.net");
+  std::size_t mark = fake::voice().log.size();
+  key(KEY_DOWN);
+  testgame::frame();
+  EXPECT_EQ(logfrom(mark), (Texts{"#", "end of page"}));
+  mark = fake::voice().log.size();
+  key(KEY_DOWN);
+  testgame::frame();
+  EXPECT_EQ(logfrom(mark), (Texts{"#", "end of page"})) << "pressed again at the end";
+  mark = fake::voice().log.size();
+  key(KEY_UP);
+  EXPECT_EQ(logfrom(mark), (Texts{"!only line"}));
+}
+
 // ---- the editor ----
 
 TEST_F(SpeechShell, EditorSaysTheFileThenEachClosedLineThenTheSave) {
   testgame::writefile(home() / "proxies.host", "--template--\nput proxies here--\n");
-  EXPECT_EQ(run("ee proxies.host"), (Texts{"#", "proxies.host, 2 lines", "put proxies here--"}));
+  EXPECT_EQ(
+      run("ee proxies.host"),
+      (Texts{"#", "proxies.host, 2 lines", "put proxies here--", "typing adds a line after line 2",
+             "Backspace on an empty line goes back into the line above"}));
   fake::voice().log.clear();
   typechars("qaze");
   key(KEY_ENTER);
@@ -420,11 +637,14 @@ TEST_F(SpeechShell, EditorSaysTheFileThenEachClosedLineThenTheSave) {
   fake::voice().log.clear();
   key(KEY_ESCAPE);
   testgame::frame();
-  EXPECT_EQ(fake::voice().log, (Texts{"saved " + (home() / "proxies.host").string()}));
+  EXPECT_EQ(stringbuffer.front(), "saved " + (home() / "proxies.host").string())
+      << "the screen keeps the whole path";
+  EXPECT_EQ(fake::voice().log, (Texts{"saved apps/homedir/proxies.host"}))
+      << "the voice names the file inside the game's folder";
 }
 
 TEST_F(SpeechShell, EditorOnANewFileSaysItIsEmpty) {
-  EXPECT_EQ(run("ee fresh.txt"), (Texts{"#", "fresh.txt, 0 lines"}));
+  EXPECT_EQ(run("ee fresh.txt"), (Texts{"#", "fresh.txt, 0 lines", "typing starts line 1"}));
 }
 
 // ---- the ending ----
@@ -456,6 +676,34 @@ TEST_F(GameDirTest, EndingSaysTheMonitorsWordsAsTheyAppearThenTheCredits) {
     expected.push_back(row);
   }
   EXPECT_EQ(fake::voice().log, expected);
+}
+
+TEST_F(GameDirTest, EndingDescribesItsPicturesAfterTheWordsAndBeforeTheCredits) {
+  speech = true;
+  testkit::stderrof([] { Game::startup(); });
+  Speech::silence();
+  for (int f = 0; f < 120; ++f) CutscenePlayer::frames.push_back(Texture{1, 200, 150, 1, 7});
+  CutscenePlayer::currentvar = CutscenePlayer::frames[0];
+  CutscenePlayer::ended = false;
+  currentscene = sceneending;
+  fake::voice().log.clear();
+  for (int f = 0; f < 130; ++f) testgame::frame();
+  const Texts expected = {"link accepted",
+                          "unit vx-2 found",
+                          "address sent",
+                          "stay where",
+                          "you are.",
+                          "the screen goes dark",
+                          "a door opens behind the chair",
+                          "someone stands in the doorway",
+                          "darkness, then a flash",
+                          "DEVELOPED By QUARLEN",
+                          "ART By QUARLEN",
+                          "STORY By QUARLEN",
+                          "DESIGN BY QUARLEN",
+                          "THANKS FOR PLAYING",
+                          "THE DEMO :D (press esc to exit)"};
+  EXPECT_EQ(fake::voice().log, expected) << "queued: nothing cuts off the words or the credits";
 }
 
 // ---- the save element ----

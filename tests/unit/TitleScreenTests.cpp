@@ -335,6 +335,7 @@ TEST_F(TitleScreen, EnterOnWipeAsksThenEnterAgainWipes) {
   testgame::writefile("save.xml", "<SaveData/>");
   testgame::writefile(home() / "proxies.host", "qaze\n");
   testgame::press(KEY_DOWN);
+  testgame::frame();  // "end of list": the highlight was there already
   fake::voice().log.clear();
   testgame::press(KEY_ENTER);
   EXPECT_EQ(fake::voice().log, (std::vector<std::string>{std::string("!") + wipeprompt}));
