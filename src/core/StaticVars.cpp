@@ -1,5 +1,6 @@
 #include "core/StaticVars.h"
 
+#include "console/Typing.h"
 #include "core/Speech.h"
 
 Camera2D cam{};
@@ -86,4 +87,5 @@ void resetstate() {
   CutscenePlayer::framesloaded = false;
   CutscenePlayer::framesfollow = false;
   Speech::restart();
+  Typing::reset();
 }
