@@ -139,6 +139,7 @@ void log(DrawCall call) {
   call.inmode2d = st.inmode2d;
   call.camoffsety = st.inmode2d ? st.mode2dcam.offset.y : 0;
   call.viewy = st.inmode2d ? rlGetMatrixModelview().m13 : 0;
+  call.viewx = st.inmode2d ? rlGetMatrixModelview().m12 : 0;
   call.viewzoom = st.inmode2d ? rlGetMatrixModelview().m5 : 1;
   st.draws.push_back(std::move(call));
 }

@@ -28,6 +28,7 @@ struct DrawCall {
   // Vertical shift of the transform in force for this draw: the camera's offset, or what
   // rlSetMatrixModelview put in its place. The draw lands on screen at y + viewy.
   float viewy = 0;
+  float viewx = 0;     // horizontal shift of that transform: the draw lands at x * viewzoom + viewx
   float viewzoom = 1;  // the transform's scale for this draw: it lands at y * viewzoom + viewy
   // Where the draw lands in console space, worked out in double as raylib cannot.
   double consoley() const {
