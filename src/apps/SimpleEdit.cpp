@@ -8,6 +8,7 @@
 
 #include "console/Console.h"
 #include "console/Renderer.h"
+#include "console/Typing.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "platform/FileIO.h"
@@ -32,10 +33,15 @@ void editing() {
   notice.clear();
 }
 
-void typechars() {
-  for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) {
-    // Only plain printable text up to '}' goes into a file; '~', tabs and the rest are dropped.
-    if (c >= 32 && c <= 125) {
+void enter();
+
+// A pasted line break starts a new line as Enter does.
+void typechars(const std::vector<int>& text) {
+  for (const int c : text) {
+    if (c == Typing::linebreak) {
+      enter();
+    } else if (c >= 32 && c <= 125) {
+      // Only plain printable text up to '}' goes into a file; '~', tabs and the rest are dropped.
       linebuffer.push_back(static_cast<char>(c));
       Speech::typed(static_cast<char>(c));
     }
@@ -151,8 +157,9 @@ bool open(const fs::path& path) {
 }
 
 void handleinput() {
-  typechars();
-  for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
+  const Typing::Frame typing = Typing::take();
+  typechars(typing.text);
+  for (const int key : typing.keys) {
     if (key == KEY_BACKSPACE) {
       editing();
       backspace();
@@ -164,6 +171,10 @@ void handleinput() {
     } else {
       currentline = Renderer::pagemove(currentline, key, static_cast<int>(editorbuff.size()));
     }
+  }
+  for (int n = 0; n < typing.repeats; ++n) {
+    editing();
+    backspace();
   }
   scroll();
 }

@@ -7,6 +7,7 @@
 
 #include "console/Console.h"
 #include "console/Renderer.h"
+#include "console/Typing.h"
 #include "core/StaticVars.h"
 #include "shell/Input.h"
 #include "speech/Speech.h"
@@ -56,11 +57,11 @@ void sayscrolled(bool up) {
 
 // PgUp, PgDn, End and the wheel move the view over every screen row the console shows; the
 // live end is where printing and typing happen. The renderer stops the view at the first row.
-void scrollkeys() {
+void scrollkeys(const std::vector<int>& keys) {
   const int page = Renderer::visiblerows();
   bool paged = false;
   bool up = false;
-  for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
+  for (const int key : keys) {
     if (key == KEY_PAGE_UP) scrollback += page;
     if (key == KEY_PAGE_DOWN) scrollback -= page;
     if (key == KEY_END) scrollback = 0;
@@ -74,31 +75,46 @@ void scrollkeys() {
   if (paged) sayscrolled(up);
 }
 
+void enter() {
+  scrollback = 0;
+  if (linebuffer.empty()) {
+    stringbuffer.emplace_back();
+    currentline++;
+  } else {
+    submit();
+  }
+}
+
 }  // namespace
 
 void inputhandling() {
   if (infected) return;
-  scrollkeys();
-  // raylib empties its character queue at every frame, so every character of this frame is
-  // taken now, in order, before an Enter or Backspace of the same frame. Only 32..255 fit the
-  // line's single bytes; anything else would arrive cut to its low byte (a NUL, a line break).
-  for (int codepoint = GetCharPressed(); codepoint != 0; codepoint = GetCharPressed()) {
-    if (codepoint >= 32 && codepoint <= 255) {
+  const Typing::Frame typing = Typing::take();
+  scrollkeys(typing.keys);
+  // Every character of this frame is taken now, in order, before an Enter or Backspace of the
+  // same frame. Only 32..255 fit the line's single bytes; anything else would arrive cut to its
+  // low byte (a NUL, a line break). A pasted line break runs the line like Enter, and the rest
+  // of the paste goes on the next one.
+  for (const int codepoint : typing.text) {
+    if (codepoint == Typing::linebreak) {
+      enter();
+      // A pasted command may hand the keyboard to an app or end the system: the rest is not
+      // the prompt's to type.
+      if (infected || apprunning != ownershell) return;
+    } else if (codepoint >= 32 && codepoint <= 255) {
       linebuffer.push_back(static_cast<char>(codepoint));
       Speech::typed(static_cast<char>(codepoint));
     }
     scrollback = 0;
   }
-  if (IsKeyPressed(KEY_ENTER)) {
-    scrollback = 0;
-    if (linebuffer.empty()) {
-      stringbuffer.emplace_back();
-      currentline++;
-    } else {
-      submit();
-    }
-  } else if (IsKeyPressed(KEY_BACKSPACE)) {
-    if (!linebuffer.empty()) {
+  const auto count = [&typing](int key) {
+    return static_cast<int>(std::count(typing.keys.begin(), typing.keys.end(), key));
+  };
+  if (count(KEY_ENTER) > 0) {
+    enter();
+  } else {
+    const int erases = count(KEY_BACKSPACE) + typing.repeats;
+    for (int n = 0; n < erases && !linebuffer.empty(); ++n) {
       Speech::erased(linebuffer.back(), linebuffer.size() == 1);
       linebuffer.pop_back();
     }

@@ -283,29 +283,40 @@ void keepwordsbeforeend() { keepwords(); }
 
 }  // namespace
 
+// The title is laid out on at least the default window's area: below that its fixed-size words
+// would overlap and leave the picture, so a smaller window shows that area drawn smaller,
+// centred on the window as a larger one is.
+WindowDims titlearea() {
+  return WindowDims{std::max(WindowSize.width, defaultwindowsize.width),
+                    std::max(WindowSize.height, defaultwindowsize.height)};
+}
+
 TitleLayout titlelayout() {
-  const int w = WindowSize.width;
-  const int h = WindowSize.height;
+  const WindowDims area = titlearea();
+  const int w = area.width;
+  const int h = area.height;
+  const int ox = (WindowSize.width - w) / 2;
+  const int oy = (WindowSize.height - h) / 2;
   const int storyw = MeasureText(storytext, 72);
   const int wipew = MeasureText(wipetext, 72);
   TitleLayout l{};
-  l.titlex = w / 2 - MeasureText("KELVORA", 72) / 2;
-  l.titley = h / 8;
-  l.storyx = w / 2 - storyw / 2;
-  l.storyy = static_cast<int>(h / 2.5);
-  l.multix = w / 2 - MeasureText(multitext, 48) / 2;
-  l.multiy = h / 2;
-  l.wipex = w / 2 - wipew / 2;
-  l.wipey = static_cast<int>(h / 1.5);
-  l.storybox = Rectangle{static_cast<float>(w / 2.0 - storyw / 2.0), static_cast<float>(h / 2.5),
-                         static_cast<float>(storyw), 72};
-  l.wipebox = Rectangle{static_cast<float>(w / 2.0 - wipew / 2.0), static_cast<float>(h / 1.5),
-                        static_cast<float>(wipew), 72};
-  // The question under WIPE SAVE FILE, as large as the window's width allows: even the smallest
-  // window has room for it below the entry.
+  l.titlex = ox + w / 2 - MeasureText("KELVORA", 72) / 2;
+  l.titley = oy + h / 8;
+  l.storyx = ox + w / 2 - storyw / 2;
+  l.storyy = oy + static_cast<int>(h / 2.5);
+  l.multix = ox + w / 2 - MeasureText(multitext, 48) / 2;
+  l.multiy = oy + h / 2;
+  l.wipex = ox + w / 2 - wipew / 2;
+  l.wipey = oy + static_cast<int>(h / 1.5);
+  l.storybox = Rectangle{static_cast<float>(ox + w / 2.0 - storyw / 2.0),
+                         static_cast<float>(oy + h / 2.5), static_cast<float>(storyw), 72};
+  l.wipebox = Rectangle{static_cast<float>(ox + w / 2.0 - wipew / 2.0),
+                        static_cast<float>(oy + h / 1.5), static_cast<float>(wipew), 72};
+  // The question under WIPE SAVE FILE, as large as the area's width allows: it has room for it
+  // below the entry.
   l.promptsize = 20;
   while (l.promptsize > 10 && MeasureText(wipeprompt, l.promptsize) > w - 16) l.promptsize -= 2;
-  l.promptx = w / 2 - MeasureText(wipeprompt, l.promptsize) / 2;
+  l.promptx = ox + w / 2 - MeasureText(wipeprompt, l.promptsize) / 2;
   l.prompty = l.wipey + 80;
   return l;
 }
@@ -339,7 +350,12 @@ float titlezoom(const TitleLayout& l) {
   fit(static_cast<float>(WindowSize.width) - c.x, right - c.x);
   fit(c.y, c.y - top);
   fit(static_cast<float>(WindowSize.height) - c.y, bottom - c.y);
-  return std::max(1.0f, zoom);
+  // Never smaller than the area the title is laid out on shrunk into the window: all of it shows.
+  const WindowDims area = titlearea();
+  const float shrink =
+      std::min(static_cast<float>(WindowSize.width) / static_cast<float>(area.width),
+               static_cast<float>(WindowSize.height) / static_cast<float>(area.height));
+  return std::max(shrink, zoom);
 }
 
 void startup(int argc, char** argv) {

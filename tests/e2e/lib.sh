@@ -23,6 +23,7 @@ fail() {
 e2e_cleanup() {
   [ -n "$GAMEPID" ] && kill "$GAMEPID" 2>/dev/null || true
   [ -n "${SPEECHDPID:-}" ] && kill "$SPEECHDPID" 2>/dev/null || true
+  [ -n "${CLIPPID:-}" ] && kill "$CLIPPID" 2>/dev/null || true
   [ -n "$XVFBPID" ] && kill "$XVFBPID" 2>/dev/null || true
   [ -n "${WORK:-}" ] && rm -rf "$WORK"
 }
@@ -209,6 +210,14 @@ hold() {
   xdotool keyup "$1"
   frames
 }
+# clipboard TEXT: puts TEXT on the display's clipboard, held by xclip until the next clipboard.
+clipboard() {
+  [ -n "${CLIPPID:-}" ] && kill "$CLIPPID" 2>/dev/null || true
+  printf '%s' "$1" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
+  CLIPPID=$!
+  wait_for 10 clipboard_holds "$1"
+}
+clipboard_holds() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
 # command TEXT: types a shell line and presses Return.
 command() { typetext "$1"; key Return; }
 

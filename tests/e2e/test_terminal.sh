@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The terminal in a real window: clist, colours, the debug overlay, exit with its save file, and
-# a restart that reads the settings back, also from a hand-edited file.
+# a restart that reads the settings back, also from a hand-edited file. On the way: Ctrl chords
+# type nothing, Ctrl+V pastes, a held Backspace repeats.
 source "$(dirname "$0")/lib.sh"
 e2e_init terminal
 
@@ -11,6 +12,10 @@ rowsin() {
   textrows "$part" "$4"
 }
 
+# Whether text row N of a screenshot shows letters, above its blinking cursor line.
+has_letters() { [ "$(maxchannel "$2" 0 $(($1 * 24)) 800 20)" -gt 128 ]; }
+no_letters() { ! has_letters "$@"; }
+
 # A window 768 px high fits 21 rows before scrolling, so clist's twenty rows all stay in view.
 savefile height=768 >"$GAME/save.xml"
 launch
@@ -19,11 +24,36 @@ mouse 400 330 click # STORY at this height
 command clear
 cleared=$(shot 01-cleared)
 [ "$(rowsin "$cleared" 1 20 255,255,255)" = 0 ] || fail "console not empty after clear"
-command clist
+# Ctrl+= and Ctrl+0 change the text size (kept at once) and type nothing at the prompt.
+# chord KEY: Ctrl held over a press of KEY, as a player's fingers do it.
+chord() {
+  xdotool keydown ctrl
+  frames
+  key "$1"
+  xdotool keyup ctrl
+  frames
+}
+chord equal
+wait_for 20 grep -q '<textscale value="125"/>' "$GAME/save.xml"
+chord 0
+wait_for 20 grep -q '<textscale value="100"/>' "$GAME/save.xml"
+# A pasted line break runs the line, the rest waits on the next one: clear runs, then clist
+# (with nothing left over from the chords) once Return is pressed.
+clipboard $'clear\nclist'
+chord v
+key Return
 listed=$(shot 02-clist)
 [ "$(rowsin "$listed" 0 1 255,255,255)" = 1 ] || fail "no echo row for clist"
 rows=$(rowsin "$listed" 1 20 255,255,255)
 [ "$rows" = 19 ] || fail "clist showed $rows rows under its echo, not nineteen"
+
+# A held Backspace erases the typed line by itself, after a pause, on the row under clist.
+typetext "abcdefghijkl"
+wait_screen 02-typed 20 has_letters 20 >/dev/null
+xdotool keydown BackSpace
+wait_screen 02-erased 20 no_letters 20 >/dev/null
+xdotool keyup BackSpace
+frames
 
 command "color 1"
 red=$(shot 03-red-text)

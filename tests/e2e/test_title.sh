@@ -66,4 +66,21 @@ wait_exit 10
 [ "$STATUS" = 0 ] || fail "the wipe by Enter exited with $STATUS"
 [ ! -e "$GAME/save.xml" ] || fail "save.xml survived the second Enter"
 [ "$(cat "$GAME/apps/homedir/proxies.host")" = "$expected" ] || fail "proxies file not rewritten"
+
+# The smallest window shows the whole title drawn smaller: six lines of words with dark rows
+# between them (KELVORA, DEMO, STORY, the two multiplayer lines, WIPE SAVE FILE), and dark
+# columns at both sides, so no word is cut.
+# bands SHOT: how many runs of rows hold any lit pixel.
+bands() {
+  convert "$1" -colorspace gray -threshold 20% -filter box -resize "1x$(identify -format %h "$1")!" \
+    -depth 8 txt:- | awk 'NR > 1 { lit = ($0 !~ /gray\(0\)/); if (lit && !was) n++; was = lit }
+    END { print n + 0 }'
+}
+six_bands() { [ "$(bands "$1")" = 6 ]; }
+savefile width=400 height=300 >"$GAME/save.xml"
+launch
+small=$(wait_screen 08-smallest-window 30 six_bands)
+[ "$(maxchannel "$small" 0 0 2 300)" -lt 50 ] || fail "a word is cut at the left side"
+[ "$(maxchannel "$small" 398 0 2 300)" -lt 50 ] || fail "a word is cut at the right side"
+stop_game
 echo "PASS title"

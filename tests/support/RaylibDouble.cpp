@@ -152,6 +152,7 @@ void resetall() { mutablestate() = State(); }
 
 void setinput(const FrameInput& in) {
   State& st = state();
+  const std::set<int> before = st.down;
   st.down.clear();
   st.pressed.clear();
   st.keyqueue.clear();
@@ -163,11 +164,15 @@ void setinput(const FrameInput& in) {
     st.keyqueue.push_back(k);
     if (k == st.exitkey && k != 0) st.closerequested = true;
   }
+  st.released.clear();
+  for (int k : before) {
+    if (st.down.count(k) == 0) st.released.insert(k);
+  }
   // Like GLFW, a key typed while Ctrl or Alt is held gives no character, only the key.
   const bool plain = st.down.count(KEY_LEFT_CONTROL) == 0 &&
                      st.down.count(KEY_RIGHT_CONTROL) == 0 && st.down.count(KEY_LEFT_ALT) == 0 &&
                      st.down.count(KEY_RIGHT_ALT) == 0;
-  if (plain) {
+  if (plain || in.chordchars) {
     for (char c : in.type) st.charqueue.push_back(static_cast<unsigned char>(c));
     for (int c : in.codepoints) st.charqueue.push_back(c);
   }
@@ -312,6 +317,7 @@ void EndDrawing(void) {
   st.indrawing = false;
   // Like raylib's event poll: edges and queues last one frame.
   st.pressed.clear();
+  st.released.clear();
   st.keyqueue.clear();
   st.charqueue.clear();
   st.mousepressed = false;
@@ -357,6 +363,11 @@ void rlDrawRenderBatchActive(void) { state().batchflushes++; }
 
 bool IsKeyPressed(int key) { return state().pressed.count(key) > 0; }
 bool IsKeyDown(int key) { return state().down.count(key) > 0; }
+bool IsKeyReleased(int key) { return state().released.count(key) > 0; }
+const char* GetClipboardText(void) {
+  state().clipboardreads++;
+  return state().clipboard.c_str();
+}
 int GetKeyPressed(void) {
   fake::State& st = state();
   if (st.keyqueue.empty()) return 0;

@@ -49,8 +49,11 @@ struct FrameInput {
   std::vector<int> hold;        // held down (already down before this frame)
   std::string type;             // typed characters, one code point per byte
   std::vector<int> codepoints;  // further typed code points, after `type`
-  bool click = false;           // left mouse button goes down this frame
-  float wheel = 0;              // mouse wheel notches this frame (positive: away from the player)
+  // The platform types the characters even while Ctrl or Alt is held, as browsers do and as a
+  // busy desktop was once seen to.
+  bool chordchars = false;
+  bool click = false;  // left mouse button goes down this frame
+  float wheel = 0;     // mouse wheel notches this frame (positive: away from the player)
   int mousex = -100, mousey = -100;
   // The player drags the window to this size before the frame (0 x 0: no resize).
   int resizewidth = 0, resizeheight = 0;
@@ -92,6 +95,9 @@ struct State {
 
   // input of the current frame
   std::set<int> down, pressed;
+  std::set<int> released;  // down in the frame before, up in this one
+  std::string clipboard;   // what GetClipboardText gives
+  int clipboardreads = 0;
   std::deque<int> keyqueue, charqueue;
   bool mousepressed = false;
   float wheel = 0;

@@ -1,5 +1,6 @@
 #include "ResetState.h"
 
+#include "console/Typing.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "speech/Speech.h"
@@ -79,6 +80,7 @@ void resetsettings() {
 void resetstate() {
   resetframe();
   resetconsole();
+  Typing::reset();
   resetshell();
   resetbrowser();
   reseteditor();

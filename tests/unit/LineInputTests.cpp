@@ -5,6 +5,7 @@
 
 #include "GameFixture.h"
 #include "ShellFixture.h"
+#include "core/Consts.h"
 #include "core/StaticVars.h"
 
 namespace {
@@ -134,6 +135,102 @@ TEST_F(LineInput, InfectedSystemIgnoresTheKeyboard) {
   EXPECT_EQ(stringbuffer, std::vector<std::string>{"mbr not found."});
   EXPECT_EQ(openline(), "open");
   EXPECT_EQ(currentline, 1);
+}
+
+// Ctrl chords never type their character, however the platform delivers it; Ctrl+V and
+// Shift+Insert paste the clipboard as typed, a pasted line break running the line.
+TEST_F(LineInput, CtrlChordsTypeNothingAndPastesTypeTheClipboard) {
+  const auto chord = [](std::vector<int> press, std::vector<int> hold, const std::string& type) {
+    fake::FrameInput in;
+    in.press = std::move(press);
+    in.hold = std::move(hold);
+    in.type = type;
+    in.chordchars = true;
+    return in;
+  };
+  fake::FrameInput ctrldown;
+  ctrldown.press = {KEY_LEFT_CONTROL};
+  fake::FrameInput ctrlupwithchar;  // Ctrl let go in the frame the character arrives in
+  ctrlupwithchar.type = "=";
+  struct Case {
+    const char* name;
+    std::vector<fake::FrameInput> frames;
+    const char* clipboard;
+    std::string line;                  // the open line after the frames
+    std::vector<std::string> entered;  // the lines run, in order (each unknown: the help follows)
+  };
+  const Case cases[] = {
+      {"CtrlEqualsInOneFrame", {chord({KEY_LEFT_CONTROL, KEY_EQUAL}, {}, "=")}, "", "", {}},
+      {"CtrlHeldThenEquals", {chord({KEY_EQUAL}, {KEY_RIGHT_CONTROL}, "=")}, "", "", {}},
+      {"CtrlLetGoWithTheCharacter", {ctrldown, ctrlupwithchar}, "", "", {}},
+      {"CtrlMinusAndZero", {chord({KEY_MINUS, KEY_ZERO}, {KEY_LEFT_CONTROL}, "-0")}, "", "", {}},
+      {"AltGrTypes", {chord({KEY_Q}, {KEY_LEFT_CONTROL, KEY_RIGHT_ALT}, "@")}, "", "@", {}},
+      {"CtrlVPastes", {chord({KEY_LEFT_CONTROL, KEY_V}, {}, "v")}, "ls", "ls", {}},
+      {"ShiftInsertPastes", {chord({KEY_INSERT}, {KEY_LEFT_SHIFT}, "")}, "ls", "ls", {}},
+      {"PastedLineBreakRunsTheLine", {chord({KEY_V}, {KEY_LEFT_CONTROL}, "")}, "a\nb", "b", {"a"}},
+      {"CrLfIsOneBreakAndTabsAreDropped",
+       {chord({KEY_V}, {KEY_LEFT_CONTROL}, "")},
+       "x\r\ny\r\nz\tw\x01",
+       "zw",
+       {"x", "y"}},
+      {"PasteAfterTypedText",
+       {[] {
+          fake::FrameInput in;
+          in.type = "e";
+          return in;
+        }(),
+        chord({KEY_V}, {KEY_LEFT_CONTROL}, "")},
+       "cho",
+       "echo",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    fake::state().clipboard = c.clipboard;
+    for (const fake::FrameInput& in : c.frames) testgame::frame(in);
+    EXPECT_EQ(openline(), c.line);
+    std::vector<std::string> rows;
+    for (const std::string& line : c.entered) rows = concat(concat(rows, {line}), helprows());
+    EXPECT_EQ(stringbuffer, rows);
+    testgame::frame();  // every key let go
+  }
+}
+
+TEST_F(LineInput, CtrlEqualsChangesTheTextSizeAndTheNextCommandRuns) {
+  fake::FrameInput in;
+  in.press = {KEY_LEFT_CONTROL, KEY_EQUAL};
+  in.type = "=";
+  in.chordchars = true;
+  testgame::frame(in);
+  EXPECT_EQ(textscale, 125);
+  testgame::frame();
+  testgame::typeline("clist");
+  ASSERT_FALSE(stringbuffer.empty());
+  EXPECT_EQ(stringbuffer.front(), "clist");
+  EXPECT_EQ(stringbuffer.size(), 20u) << "clist ran: the echo and its rows, no help";
+}
+
+// A held Backspace repeats as in any text field: one erase on the press, a pause, then a steady
+// rate from the frame clock, and nothing more once it is let go.
+TEST_F(LineInput, HeldBackspaceRepeatsAfterAPause) {
+  fake::FrameInput burst;
+  burst.type = std::string(40, 'a');
+  testgame::frame(burst);
+  const double start = fake::state().time;
+  testgame::press(KEY_BACKSPACE);
+  fake::FrameInput held;
+  held.hold = {KEY_BACKSPACE};
+  while (fake::state().time < start + 0.45) testgame::frame(held);
+  EXPECT_EQ(openline().size(), 39u) << "only the press erased during the pause";
+  while (fake::state().time < start + 1.0) testgame::frame(held);
+  const std::size_t left = openline().size();
+  EXPECT_GE(left, 39u - 18u) << "about thirty a second after the pause";
+  EXPECT_LE(left, 39u - 13u) << "about thirty a second after the pause";
+  for (int i = 0; i < 40; ++i) testgame::frame();
+  EXPECT_EQ(openline().size(), left) << "letting go stops it";
+  while (fake::state().time < start + 10) testgame::frame(held);
+  EXPECT_EQ(openline(), "") << "held long enough it empties the line, and stops there";
 }
 
 }  // namespace

@@ -124,6 +124,35 @@ TEST_F(TextEditor, KeysAfterEscapeInTheSameFrameAreNotHandled) {
   EXPECT_EQ(simpleedit::editorbuff, Rows{});
 }
 
+// The editor takes a paste as typed, line breaks as Enter, and a held Backspace repeats back
+// through the lines.
+TEST_F(TextEditor, PasteTypesLinesAndHeldBackspaceErasesBackThroughThem) {
+  writefile(home() / "notes.txt", "first");
+  typeline("ee notes.txt");
+  fake::state().clipboard = "one~\r\ntwo";
+  fake::FrameInput paste = chars("v", {KEY_LEFT_CONTROL, KEY_V});
+  paste.chordchars = true;
+  frame(paste);
+  frame();
+  fake::state().clipboard = "\nthree";
+  fake::FrameInput insert = keys({KEY_INSERT});
+  insert.hold = {KEY_RIGHT_SHIFT};
+  frame(insert);
+  frame();
+  EXPECT_EQ(simpleedit::editorbuff, (Rows{"first", "one", "two"}));
+  EXPECT_EQ(std::string(linebuffer.begin(), linebuffer.end()), "three");
+
+  fake::FrameInput held = keys({});
+  held.hold = {KEY_BACKSPACE};
+  frame(keys({KEY_BACKSPACE}));
+  while (simpleedit::editorbuff.size() > 1 && fake::state().time < 60) frame(held);
+  frame();
+  EXPECT_EQ(simpleedit::editorbuff, Rows{"first"});
+  EXPECT_EQ(std::string(linebuffer.begin(), linebuffer.end()), "one");
+  press(KEY_ESCAPE);
+  EXPECT_EQ(readfile(home() / "notes.txt"), "first\none");
+}
+
 // A save that fails keeps the editor open with every typed line, says so at the foot of the
 // window, and only a second Escape in a row leaves without saving.
 TEST_F(TextEditor, FailedSaveKeepsTheTextUntilASecondEscape) {

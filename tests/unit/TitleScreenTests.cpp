@@ -71,18 +71,9 @@ TEST_F(TitleScreen, PositionsAndHitBoxesAtEveryWindowSize) {
        511,
        {386, 306.8f, 251, 72},
        {203.5f, 511.33334f, 616, 72}},
-      {641,
-       479,
-       148,
-       59,
-       195,
-       191,
-       -28,
-       239,
-       12,
-       319,
-       {195, 191.6f, 251, 72},
-       {12.5f, 319.33334f, 616, 72}},
+      // Below the default size the title keeps the default's layout, centred on the window (and
+      // drawn smaller to fit).
+      {641, 479, 149, 15, 196, 180, -27, 240, 13, 340, {195.5f, 180, 251, 72}, {13, 340, 616, 72}},
   };
   const std::string multi = "MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]";
   for (const Size& s : sizes) {
@@ -107,6 +98,44 @@ TEST_F(TitleScreen, PositionsAndHitBoxesAtEveryWindowSize) {
       EXPECT_FLOAT_EQ(box.first.y, box.second.y);
       EXPECT_FLOAT_EQ(box.first.width, box.second.width);
       EXPECT_FLOAT_EQ(box.first.height, box.second.height);
+    }
+  }
+}
+
+// The title's words, as they land in the window, never overlap and never leave it, at any window
+// size and text size. Each line's letters fill the top eight tenths of its text size.
+TEST_F(TitleScreen, WordsStayApartAndInsideTheWindowAtEverySize) {
+  const WindowDims windows[] = {{400, 300}, {800, 600}, {1900, 500}, {1920, 1080}, {3840, 2160}};
+  for (const WindowDims window : windows) {
+    for (const int32_t scale : {100, 200, 300}) {
+      SCOPED_TRACE(std::to_string(window.width) + " x " + std::to_string(window.height) + " at " +
+                   std::to_string(scale) + "%");
+      testgame::resetgame();
+      Game::startup();
+      WindowSize = window;
+      fake::state().width = window.width;
+      fake::state().height = window.height;
+      textscale = scale;
+      testgame::press(KEY_DOWN);
+      testgame::press(KEY_ENTER);  // asks whether to wipe: the question shows too
+      testgame::frame(at(-100, -100));
+      std::vector<Rectangle> boxes;
+      for (const DrawCall& c : fake::calls(DrawCall::Text)) {
+        const int lines = 1 + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n'));
+        const float width =
+            static_cast<float>(MeasureText(c.text.c_str(), static_cast<int>(c.size)));
+        const float height = static_cast<float>(lines - 1) * (c.size + 2) + 0.8f * c.size;
+        const Rectangle box{c.x * c.viewzoom + c.viewx, c.y * c.viewzoom + c.viewy,
+                            width * c.viewzoom, height * c.viewzoom};
+        // A word fitted to an edge may land a rounding error past it.
+        EXPECT_GE(box.x, -0.01f) << c.text;
+        EXPECT_GE(box.y, -0.01f) << c.text;
+        EXPECT_LE(box.x + box.width, static_cast<float>(window.width) + 0.01f) << c.text;
+        EXPECT_LE(box.y + box.height, static_cast<float>(window.height) + 0.01f) << c.text;
+        for (const Rectangle& other : boxes) EXPECT_FALSE(CheckCollisionRecs(box, other)) << c.text;
+        boxes.push_back(box);
+      }
+      EXPECT_EQ(boxes.size(), 5u) << "the title, its three entries and the wipe question";
     }
   }
 }
@@ -313,17 +342,24 @@ TEST_F(TitleScreen, EnterOnWipeAsksThenEnterAgainWipes) {
   for (const WindowDims size : {minwindowsize, defaultwindowsize}) {
     SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
     WindowSize = size;
+    fake::state().width = size.width;
+    fake::state().height = size.height;
     testgame::press(KEY_DOWN);
     testgame::press(KEY_ENTER);
     testgame::frame();
     const DrawCall q = text(wipeprompt);
     const Game::TitleLayout l = Game::titlelayout();
-    EXPECT_GE(q.x, 0);
-    EXPECT_LE(q.x + static_cast<float>(fake::defaultwidth(wipeprompt, static_cast<int>(q.size))),
-              static_cast<float>(size.width));
+    // Where it lands in the window: a small window shows the title drawn smaller.
+    const float zoom = q.viewzoom;
+    const float x = q.x * zoom + q.viewx;
+    const float y = q.y * zoom + q.viewy;
+    EXPECT_GE(x, 0);
+    EXPECT_LE(
+        x + static_cast<float>(fake::defaultwidth(wipeprompt, static_cast<int>(q.size))) * zoom,
+        static_cast<float>(size.width));
     EXPECT_GE(q.y, l.wipebox.y + l.wipebox.height);
-    EXPECT_LE(q.y + q.size, static_cast<float>(size.height));
-    EXPECT_GE(q.size, 10);
+    EXPECT_LE(y + q.size * zoom, static_cast<float>(size.height));
+    EXPECT_GE(q.size * zoom, 10);
     EXPECT_EQ(q.color, (WHITE));
     testgame::press(KEY_ESCAPE);
   }
