@@ -497,10 +497,10 @@ void fitfont() {
   if (std::none_of(made.begin(), made.end(), [&](const Font& f) { return same(f, font); })) {
     made.assign(1, font);
   }
-  const auto kept = std::find_if(made.begin(), made.end(),
-                                 [wanted](const Font& f) { return f.baseSize == wanted; });
-  if (kept != made.end()) {
-    font = *kept;
+  const auto ready = std::find_if(made.begin(), made.end(),
+                                  [wanted](const Font& f) { return f.baseSize == wanted; });
+  if (ready != made.end()) {
+    font = *ready;
     return;
   }
   const Font larger = loadconsolefont(consolefontpath, wanted);
