@@ -48,16 +48,17 @@ void endingmoment() {
 }
 
 // Draws the current image, then moves on, so the first image is seen and the last only once.
+// Only reached before the ending is over, so the current image is always one of the frames.
 void playframe() {
   // The monitor's words are said as the frame that shows them is drawn.
   for (const endingwords::Line& line : endingwords::lines) {
-    if (line.from == i && i < static_cast<int>(frames.size())) {
+    if (line.from == i) {
       if (line.from == endingwords::lines[0].from) Speech::answer();
       Speech::say(line.text);
     }
   }
   for (const endingwords::Line& picture : endingwords::pictures) {
-    if (picture.from == i && i < static_cast<int>(frames.size())) Speech::say(picture.text);
+    if (picture.from == i) Speech::say(picture.text);
   }
   SetTargetFPS(12);
   ClearBackground(Color{0, 0, 0, 255});
