@@ -9,7 +9,8 @@ namespace View {
 Fit fit(int width, int height) {
   const float w = static_cast<float>(WindowSize.width);
   const float h = static_cast<float>(WindowSize.height);
-  if (width <= 0 || height <= 0 || w <= 0 || h <= 0) return Fit{1, 0, 0};
+  // A minimised window has no pixels; the layout itself is never below 400 x 300.
+  if (width <= 0 || height <= 0) return Fit{1, 0, 0};
   const float scale = std::min(static_cast<float>(width) / w, static_cast<float>(height) / h);
   // Whole pixels for the bars, so a picture that fits exactly is drawn exactly where it was.
   const float left =
