@@ -226,6 +226,24 @@ TEST_F(SpeechShell, SpeechCommandAnswersAndSavesTheSetting) {
   EXPECT_EQ(run("speech on"), Texts{"speech on"}) << "the keys were told at the first speech on";
 }
 
+// The browser's back end is handed every text even while speech is off (its live region is
+// always kept); `speech on` and `speech off` switch only whether its voice reads them aloud.
+TEST_F(SpeechShell, SpeechOnAndOffSwitchTheVoiceOfABackEndThatIsAlwaysFed) {
+  fake::voice().mirror = true;
+  const struct {
+    const char* line;
+    bool aloud;
+  } cases[] = {{"speech off", false}, {"speech on", true}, {"speech off", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    run(c.line);
+    EXPECT_EQ(fake::voice().aloud, c.aloud);
+  }
+  // Off, the answers still reach it, for the live region.
+  const Texts said = run("clist");
+  EXPECT_NE(std::find(said.begin(), said.end(), "exit -- exits"), said.end());
+}
+
 // ---- a voice that goes away ----
 
 // The voice goes away in the middle of a run (the speech system ended).
