@@ -120,6 +120,8 @@ void letgo(int& fd) {
   fd = -1;
 }
 
+// The browser's file system has no locks: the web build takes none.
+#ifndef __EMSCRIPTEN__
 // Takes the exclusive lock on fd without waiting for it.
 Lock flocknow(int fd) {
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::taken;
@@ -139,6 +141,7 @@ int openolderlock(int folder, const std::string& lockname) {
   if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) letgo(fd);
   return fd;
 }
+#endif
 
 }  // namespace
 

@@ -47,7 +47,7 @@ EM_JS(void, kelvora_speech_write, (const char* text, int voiced), {
     }
     // Only the latest lines are kept, the region being for hearing, not for reading back; but the
     // current answer stays whole however long it is, so a screen reader can still get to it.
-    while (region.childNodes.length > 40 && region.firstChild != = state.answerfirst) {
+    while (region.childNodes.length > 40 && region.firstChild != state.answerfirst) {
       region.removeChild(region.firstChild);
     }
   }
