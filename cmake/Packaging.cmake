@@ -31,7 +31,7 @@ foreach(pair "kelvora.6:kelvora.6.gz" "changelog:changelog.gz")
   list(APPEND gzipped "${KELVORA_PACKAGE_BUILD}/${out}")
 endforeach()
 add_custom_target(kelvora_package_parts DEPENDS ${gzipped})
-add_dependencies(kelvora_package_parts kelvora kelvora_assets kelvora_icons)
+add_dependencies(kelvora_package_parts kelvora kelvora_assets kelvora_icons kelvora_catalogues)
 
 # The console font is the system's Liberation Sans; Debian wants a link inside /usr to be relative.
 file(MAKE_DIRECTORY "${KELVORA_PACKAGE_BUILD}")
@@ -46,6 +46,17 @@ install(TARGETS kelvora RUNTIME DESTINATION lib/games/kelvora COMPONENT game)
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/apps" DESTINATION ${KELVORA_SHARE} COMPONENT game
         FILE_PERMISSIONS ${data_files} DIRECTORY_PERMISSIONS ${data_dirs})
 install(FILES "${KELVORA_PACKAGE_BUILD}/Arial.ttf" DESTINATION ${KELVORA_SHARE}/assets COMPONENT game)
+# The languages: translated disks and compiled catalogues, side by side under lang/<code>/.
+if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/data/lang")
+  install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/lang/" DESTINATION ${KELVORA_SHARE}/lang
+          COMPONENT game FILE_PERMISSIONS ${data_files} DIRECTORY_PERMISSIONS ${data_dirs})
+endif()
+foreach(mo IN LISTS KELVORA_MO_FILES)
+  get_filename_component(codedir "${mo}" DIRECTORY)
+  get_filename_component(code "${codedir}" NAME)
+  install(FILES "${mo}" DESTINATION ${KELVORA_SHARE}/lang/${code} COMPONENT game
+          PERMISSIONS ${data_files})
+endforeach()
 foreach(file IN LISTS KELVORA_ASSET_FILES)
   file(RELATIVE_PATH rel "${CMAKE_BINARY_DIR}/assets" "${file}")
   get_filename_component(reldir "${rel}" DIRECTORY)
