@@ -7,9 +7,11 @@
 #   scripts/po.sh compile PO MO   one catalogue compiled as the build does it
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-po="$root/po"
+# PO_DIR: another folder of catalogues (the tests use it).
+po="${PO_DIR:-$root/po}"
 
 pot() {
+  mkdir -p "$po"
   local sources
   # Sorted, so the template only changes when the texts do.
   sources=$(cd "$root/src" && find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | LC_ALL=C sort)
