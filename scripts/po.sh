@@ -22,6 +22,19 @@ pot() {
     --add-comments=TRANSLATORS: --sort-by-file --package-name=Kelvora \
     --package-version="$(sed -n 's/^project(kelvora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")" \
     --msgid-bugs-address= --copyright-holder="Quarlen" $sources 2>&1 | grep -v -e "msgid-bugs-address" -e "Makevars" -e "MSGID_BUGS_ADDRESS" -e "specify an --msgid" || true)
+  # The menu entry's words, and the manual page's summary (from its NAME line).
+  local extra
+  extra=$(mktemp -d)
+  mkdir -p "$extra/packaging"
+  {
+    echo '/* TRANSLATORS: the manual page'"'"'s one-line summary (man kelvora, whatis, apropos). */'
+    printf 'N_("%s")\n' "$(mansummary)"
+  } >"$extra/packaging/kelvora.6"
+  (cd "$root" && xgettext --join-existing --language=Desktop --from-code=UTF-8 \
+    --output="$po/kelvora.pot.new" packaging/kelvora.desktop)
+  (cd "$extra" && xgettext --join-existing --language=C --keyword= --keyword=N_:1 \
+    --add-comments=TRANSLATORS: --output="$po/kelvora.pot.new" packaging/kelvora.6)
+  rm -rf "$extra"
   # The creation date would change the template at every run.
   if [ -f "$po/kelvora.pot" ] &&
     diff -q <(grep -v '^"POT-Creation-Date' "$po/kelvora.pot") \
@@ -30,6 +43,24 @@ pot() {
   else
     mv "$po/kelvora.pot.new" "$po/kelvora.pot"
   fi
+}
+
+# The manual page's summary: what follows "kelvora \-" on the line after .SH NAME.
+mansummary() {
+  sed -n '/^\.SH NAME/{n;s/^kelvora \\- //p;q}' "$root/packaging/kelvora.6"
+}
+
+# The languages with a catalogue, as msgfmt --desktop reads them from a LINGUAS file.
+linguas_dir() {
+  local dir
+  dir=$(mktemp -d)
+  for f in "$po"/*.po; do
+    [ -e "$f" ] || continue
+    cp "$f" "$dir/"
+    basename "$f" .po >>"$dir/LINGUAS"
+  done
+  touch "$dir/LINGUAS"
+  echo "$dir"
 }
 
 check_one() {
@@ -65,6 +96,22 @@ case "${1:-}" in
     for f in "${files[@]}"; do check_one "$f" || status=1; done
     exit $status
     ;;
+  desktop)
+    # The menu entry with every language's Name, GenericName, Comment and Keywords.
+    dir=$(linguas_dir)
+    msgfmt --desktop --template="$root/packaging/kelvora.desktop" -d "$dir" -o "$2"
+    rm -rf "$dir"
+    ;;
+  man)
+    # The manual page in CODE: the English page with its summary translated (man's own
+    # words stay English, as the page's body does), to OUT; nothing when there is no summary.
+    summary=$(mansummary)
+    own=$(msggrep --no-wrap -K -F -e "$summary" "$po/$2.po" | sed -n 's/^msgstr "\(.*\)"$/\1/p' | tail -n1)
+    [ -n "$own" ] || exit 0
+    mkdir -p "$(dirname "$3")"
+    own=$(printf '%s' "$own" | sed 's/[&|\\]/\\&/g')
+    sed "/^\.SH NAME/{n;s|^kelvora \\\\- .*|kelvora \\\\- $own|}" "$root/packaging/kelvora.6" >"$3"
+    ;;
   compile)
     # msgfmt names the file and line of anything wrong; a fuzzy entry is left out, as gettext does.
     mkdir -p "$(dirname "$3")"
@@ -72,7 +119,7 @@ case "${1:-}" in
     mv "$3.tmp" "$3"
     ;;
   *)
-    echo "usage: scripts/po.sh pot|update|check [CODE...]|compile PO MO" >&2
+    echo "usage: scripts/po.sh pot|update|check [CODE...]|compile PO MO|desktop OUT|man CODE OUT" >&2
     exit 2
     ;;
 esac
