@@ -85,10 +85,10 @@ std::string pick(const std::vector<std::string>& system, const std::vector<std::
   };
   for (const std::string& locale : system) {
     if (locale == "C" || locale == "POSIX") return english;
-    const std::string code = normal(locale);
+    std::string code = normal(locale);
     if (code.empty()) continue;
     if (has(code)) return code;
-    const std::string language = code.substr(0, code.find('_'));
+    std::string language = code.substr(0, code.find('_'));
     if (language == "en") return english;
     if (has(language)) return language;
     // Brazilian Portuguese reads well enough to a Portuguese player; Chinese in another script
@@ -100,7 +100,8 @@ std::string pick(const std::vector<std::string>& system, const std::vector<std::
 
 std::string nameof(const std::string& code) {
   if (code == english) return "English";
-  const std::string before = Lang::current();
+  // The current catalogue's own code, which stays where it is whatever language comes next.
+  const std::string& before = Lang::current();
   if (!Lang::use(code)) {
     Lang::use(before);
     return code;
@@ -147,7 +148,7 @@ void furnishhome() {
   freshfolder = false;
   std::error_code ec;
   if (fs::exists(fs::symlink_status(homestamp, ec))) return;
-  const std::string code = Lang::current();
+  const std::string& code = Lang::current();
   if (!fresh || code == english) return;
   const fs::path from = fs::path(Lang::langfolder) / code / "apps" / "homedir";
   const fs::path home = fs::path("apps") / "homedir";
@@ -166,7 +167,7 @@ void furnishhome() {
 }
 
 std::string sitepath(const std::string& site) {
-  const std::string code = Lang::current();
+  const std::string& code = Lang::current();
   if (code != english) {
     const fs::path translated = fs::path(Lang::langfolder) / code / "apps" / "websites" / site;
     std::error_code ec;
