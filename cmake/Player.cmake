@@ -41,6 +41,10 @@ elseif(EMSCRIPTEN)
     "SHELL:--preload-file ${KELVORA_WEB_FILES}/assets/Arial.ttf@/ship/assets/Arial.ttf"
     "SHELL:--preload-file ${KELVORA_WEB_FILES}/assets/sfx@/ship/assets/sfx")
   set_property(TARGET kelvora APPEND PROPERTY LINK_DEPENDS "${KELVORA_WEB_FILES}/apps")
+  # The languages' catalogues and pages, small beside the rest.
+  if(IS_DIRECTORY "${KELVORA_WEB_FILES}/lang")
+    target_link_options(kelvora PRIVATE "SHELL:--preload-file ${KELVORA_WEB_FILES}/lang@/ship/lang")
+  endif()
   # ...and, in a package of their own that the page fetches once the title shows, the music and
   # the ending's frames: most of the bytes, which no one needs in the first minute (the font's
   # licence goes with them).

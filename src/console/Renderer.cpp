@@ -15,6 +15,7 @@
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "core/View.h"
+#include "lang/Catalogue.h"
 #include "platform/FileIO.h"
 #include "rlgl.h"
 
@@ -331,7 +332,9 @@ Footer footer() {
   if (apprunning == ownereditor && !simpleedit::notice.empty()) {
     lines = simpleedit::notice;
   } else if (apprunning == ownershell && scrollback > 0) {
-    lines = {"scrolled back - End returns"};
+    // TRANSLATORS: shown in the terminal's corner while its view is scrolled back; End is the
+    // key. Keep it short.
+    lines = {tr("scrolled back - End returns")};
     f.right = true;
   } else {
     return f;

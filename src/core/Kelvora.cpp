@@ -21,6 +21,8 @@
 #include "core/StaticVars.h"
 #include "core/View.h"
 #include "cutscene/CutscenePlayer.h"
+#include "lang/Catalogue.h"
+#include "lang/Language.h"
 #include "platform/FileIO.h"
 #include "platform/Platform.h"
 #include "save/SaveManager.h"
@@ -37,17 +39,23 @@ namespace {
 
 Rectangle mouserect{};
 
-const char* const titletext = "KELVORA\nDEMO";
-const char* const storytext = "STORY";
-const char* const multitext = "MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]";
-const char* const wipetext = "WIPE SAVE FILE";
-const char* const othergameline = "Kelvora is already running from this folder";
+// The title's words, in English; what is drawn and said is their translation.
+// TRANSLATORS: the title screen's heading, on two rows. KELVORA is the game's name.
+const char* const titletext = N_("KELVORA\nDEMO");
+// TRANSLATORS: the title screen's entry that starts the game.
+const char* const storytext = N_("STORY");
+// TRANSLATORS: a greyed-out title entry, on two rows.
+const char* const multitext = N_("MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]");
+// TRANSLATORS: the title screen's entry that deletes the saved progress.
+const char* const wipetext = N_("WIPE SAVE FILE");
+const char* const othergameline = N_("Kelvora is already running from this folder");
 const char* const lockfilename = "kelvora.lock";
 const char* const proxiesfile = "./apps/homedir/proxies.host";
 
-const char* const wipeprompt = "press Enter again to wipe the save, Escape to keep it";
+const char* const wipeprompt = N_("press Enter again to wipe the save, Escape to keep it");
 // Said once after the title's words: how a player who cannot see it chooses.
-const char* const titlekeyhelp = "Up and Down move, Enter chooses";
+// TRANSLATORS: spoken on the title screen; Up, Down and Enter are the keys.
+const char* const titlekeyhelp = N_("Up and Down move, Enter chooses");
 
 // The title has one highlight, the entry Enter chooses, drawn white. The keys move it (from
 // STORY at first); the mouse takes it when it moves onto an entry; whichever moved last owns it,
@@ -111,7 +119,8 @@ void textscalekeys() {
   }
   if (wanted == textscale) return;
   textscale = wanted;
-  Speech::tell({"text size " + std::to_string(textscale) + " percent"});
+  // TRANSLATORS: spoken when Ctrl+= or Ctrl+- changes the size of the text.
+  Speech::tell({trf("text size %d percent", textscale)});
   savesetting();
 }
 
@@ -159,20 +168,69 @@ void placewindow(WindowDims opened) {
                     static_cast<int>(corner.y) + std::max(0, (monitorheight - fitted.height) / 2));
 }
 
+// A text of several rows as one row of words, as a voice reads it.
+std::string oneline(const char* text) {
+  std::string words = text;
+  std::replace(words.begin(), words.end(), '\n', ' ');
+  return words;
+}
+
+// The language line is offered once the game speaks another language than English or the system
+// asks for one; an English game on an English system keeps the title it always had (the keys
+// change the language there too, and the line then stays).
+bool languagewanted = false;
+
+bool showlanguage() {
+  if (!languagewanted) {
+    const std::vector<std::string> system = Platform::languages();
+    const std::string first = system.empty() ? std::string() : Language::normal(system[0]);
+    languagewanted =
+        Lang::current() != "en" || (!first.empty() && first.substr(0, first.find('_')) != "en");
+  }
+  return languagewanted && Language::available().size() > 1;
+}
+
+std::string languageline() {
+  // TRANSLATORS: the title's language line; %s is the language's name. Left and Right (or a
+  // click) change the language.
+  return trf("< language: %s >", Language::nameof(Lang::current()));
+}
+
 // The title as a voice reads it: its words row by row, as the screen shows them.
 std::vector<std::string> titlewords() {
-  return {"KELVORA DEMO", storytext, "MULTIPLAYER [UNAVAILIBLE IN THE DEMO]", wipetext};
+  std::vector<std::string> words{oneline(tr(titletext)), tr(storytext), oneline(tr(multitext)),
+                                 tr(wipetext)};
+  if (showlanguage()) words.push_back(languageline());
+  return words;
+}
+
+// Left and Right, or a click on the language line, change the language; the title is then
+// drawn and said in it, and the choice is kept.
+void changelanguage(int direction) {
+  if (!Language::set(Language::step(direction))) return;
+  languagewanted = true;
+  savesetting();
+  Speech::interrupt(languageline());
+}
+
+void titlelanguage(const TitleLayout& l) {
+  if (IsKeyPressed(KEY_RIGHT)) changelanguage(+1);
+  if (IsKeyPressed(KEY_LEFT)) changelanguage(-1);
+  if (l.languageshown && IsMouseButtonPressed(MOUSE_BUTTON_LEFT) &&
+      CheckCollisionRecs(mouserect, l.languagebox)) {
+    changelanguage(+1);
+  }
 }
 
 void saytitle() {
   Speech::answer();
   for (const std::string& words : titlewords()) Speech::say(words);
-  Speech::say(titlekeyhelp);
+  Speech::say(tr(titlekeyhelp));
   Speech::greet();
 }
 
 const char* entrytext(TitleEntry entry) {
-  return entry == TitleEntry::story ? storytext : wipetext;
+  return tr(entry == TitleEntry::story ? storytext : wipetext);
 }
 
 TitleEntry undermouse(const TitleLayout& l) {
@@ -220,9 +278,9 @@ void titlekeys(const TitleLayout& l) {
   if (titlefocus != before) {
     Speech::interrupt(entrytext(titlefocus));
   } else if (IsKeyPressed(KEY_DOWN)) {
-    Speech::tell({"end of list"});
+    Speech::tell({tr("end of list")});
   } else if (IsKeyPressed(KEY_UP)) {
-    Speech::tell({"top of list"});
+    Speech::tell({tr("top of list")});
   }
 }
 
@@ -241,7 +299,7 @@ void keepwipeasked(const TitleLayout& l) {
 
 void askwipe() {
   wipeasked = true;
-  Speech::interrupt(wipeprompt);
+  Speech::interrupt(tr(wipeprompt));
 }
 
 // Whether the command line asks for speech.
@@ -270,8 +328,8 @@ bool keepwords() {
       std::fprintf(stderr, "could not save %s\n", simpleedit::filename.c_str());
       if (!at.empty()) {
         std::fprintf(stderr, "the text was kept in %s\n", at.c_str());
-        keepbootnotes({"the editor could not save " + simpleedit::filename + "\n",
-                       "the text was kept as\n", at + "\n"});
+        keepbootnotes({trf("the editor could not save %s\n", simpleedit::filename),
+                       tr("the text was kept as\n"), at + "\n"});
       }
     }
   }
@@ -297,14 +355,14 @@ TitleLayout titlelayout() {
   const int h = area.height;
   const int ox = (WindowSize.width - w) / 2;
   const int oy = (WindowSize.height - h) / 2;
-  const int storyw = MeasureText(storytext, 72);
-  const int wipew = MeasureText(wipetext, 72);
+  const int storyw = MeasureText(tr(storytext), 72);
+  const int wipew = MeasureText(tr(wipetext), 72);
   TitleLayout l{};
   l.titlex = ox + w / 2 - MeasureText("KELVORA", 72) / 2;
   l.titley = oy + h / 8;
   l.storyx = ox + w / 2 - storyw / 2;
   l.storyy = oy + static_cast<int>(h / 2.5);
-  l.multix = ox + w / 2 - MeasureText(multitext, 48) / 2;
+  l.multix = ox + w / 2 - MeasureText(tr(multitext), 48) / 2;
   l.multiy = oy + h / 2;
   l.wipex = ox + w / 2 - wipew / 2;
   l.wipey = oy + static_cast<int>(h / 1.5);
@@ -315,9 +373,21 @@ TitleLayout titlelayout() {
   // The question under WIPE SAVE FILE, as large as the area's width allows: it has room for it
   // below the entry.
   l.promptsize = 20;
-  while (l.promptsize > 10 && MeasureText(wipeprompt, l.promptsize) > w - 16) l.promptsize -= 2;
-  l.promptx = ox + w / 2 - MeasureText(wipeprompt, l.promptsize) / 2;
+  while (l.promptsize > 10 && MeasureText(tr(wipeprompt), l.promptsize) > w - 16) {
+    l.promptsize -= 2;
+  }
+  l.promptx = ox + w / 2 - MeasureText(tr(wipeprompt), l.promptsize) / 2;
   l.prompty = l.wipey + 80;
+  l.languageshown = showlanguage();
+  if (l.languageshown) {
+    const std::string line = languageline();
+    l.languagesize = 20;
+    const int width = MeasureText(line.c_str(), l.languagesize);
+    l.languagex = ox + w / 2 - width / 2;
+    l.languagey = oy + h - 60;
+    l.languagebox = Rectangle{static_cast<float>(l.languagex), static_cast<float>(l.languagey),
+                              static_cast<float>(width), static_cast<float>(l.languagesize)};
+  }
   return l;
 }
 
@@ -329,10 +399,15 @@ float titlezoom(const TitleLayout& l) {
   };
   float left = static_cast<float>(WindowSize.width), right = 0;
   float top = static_cast<float>(WindowSize.height), bottom = 0;
-  for (const Text t :
-       {Text{titletext, l.titlex, l.titley, 72}, Text{storytext, l.storyx, l.storyy, 72},
-        Text{multitext, l.multix, l.multiy, 48}, Text{wipetext, l.wipex, l.wipey, 72},
-        Text{wipeprompt, l.promptx, l.prompty, l.promptsize}}) {
+  std::vector<Text> texts{
+      Text{tr(titletext), l.titlex, l.titley, 72}, Text{tr(storytext), l.storyx, l.storyy, 72},
+      Text{tr(multitext), l.multix, l.multiy, 48}, Text{tr(wipetext), l.wipex, l.wipey, 72},
+      Text{tr(wipeprompt), l.promptx, l.prompty, l.promptsize}};
+  const std::string language = l.languageshown ? languageline() : std::string();
+  if (l.languageshown) {
+    texts.push_back(Text{language.c_str(), l.languagex, l.languagey, l.languagesize});
+  }
+  for (const Text& t : texts) {
     const float size = static_cast<float>(t.size);
     const Vector2 box = MeasureTextEx(GetFontDefault(), t.text, size, size / 10);
     left = std::min(left, static_cast<float>(t.x));
@@ -369,17 +444,24 @@ void startup(int argc, char** argv) {
   othergame = lock == Platform::Lock::busy;
   if (lock == Platform::Lock::unavailable) {
     savesblocked = true;
-    bootnotes.insert(bootnotes.end(),
-                     {"the game's folder could not be locked:\n", "nothing is saved this time\n"});
+    bootnotes.insert(bootnotes.end(), {N_("the game's folder could not be locked:\n"),
+                                       N_("nothing is saved this time\n")});
   }
+  // A folder without a save is a new player's: the first boot gives it the language's disk.
+  std::error_code ec;
+  Language::freshfolder =
+      !othergame && !std::filesystem::exists(std::filesystem::symlink_status(savefilename, ec));
   SaveSystem::Load();
+  Language::start();
   if (!othergame) loadbootnotes();
   wordskept = false;
   wordswhole = true;
   Speech::startup(speechasked(argc, argv));
   SetConfigFlags(FLAG_WINDOW_RESIZABLE);
   const WindowDims opened = openingsize();
-  InitWindow(opened.width, opened.height, "Kelvora");
+  // TRANSLATORS: the window's title: the game's name, kept as it is unless your script
+  // writes it otherwise.
+  InitWindow(opened.width, opened.height, tr("Kelvora"));
   if (!IsWindowReady()) {
     // raylib crashes in CloseWindow after a failed InitWindow, so leave before touching anything.
     std::fputs("Kelvora: could not open a window (is a display available?)\n", stderr);
@@ -410,6 +492,7 @@ void startup(int argc, char** argv) {
   titlefocus = TitleEntry::story;
   titleowner = TitleOwner::nobody;
   mouseseen = false;
+  languagewanted = false;
   wipeasked = false;
   setmouserect(titlezoom(titlelayout()));
   if (!othergame) saytitle();
@@ -433,7 +516,10 @@ void wipesave() {
   // file; only then does the save go.
   const bool written = FileIO::writefile(
       proxiesfile,
-      "--this is an proxies file some websites require an proxy to access\nput proxies here--\n");
+      // TRANSLATORS: the file proxies.host as a wiped save leaves it. A line starting "--" is
+      // a note, never a code; keep the two dashes at its start and end.
+      tr("--this is an proxies file some websites require an proxy to access\nput proxies "
+         "here--\n"));
   if (!written) {
     std::fputs("could not write ./apps/homedir/proxies.host: the wipe is incomplete\n", stderr);
     std::fflush(nullptr);
@@ -447,9 +533,9 @@ void wipesave() {
 // The title of a game that found another one running from its folder: it says so and offers
 // nothing to click.
 void othergametitle(const TitleLayout& l) {
-  DrawText(titletext, l.titlex, l.titley, 72, WHITE);
-  const int width = MeasureText(othergameline, 20);
-  DrawText(othergameline, WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
+  DrawText(tr(titletext), l.titlex, l.titley, 72, WHITE);
+  const int width = MeasureText(tr(othergameline), 20);
+  DrawText(tr(othergameline), WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
   ClearBackground(BLACK);
   View::endscreen();
   EndDrawing();
@@ -469,13 +555,14 @@ void titleframe() {
   }
   titlemouse(l);
   titlekeys(l);
+  titlelanguage(l);
   const TitleEntry entered = titleentered(l);
   keepwipeasked(l);
   const TitleEntry lit = titlehighlight(l);
   const bool clicked = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
-  DrawText(titletext, l.titlex, l.titley, 72, WHITE);
+  DrawText(tr(titletext), l.titlex, l.titley, 72, WHITE);
 
-  DrawText(storytext, l.storyx, l.storyy, 72, lit == TitleEntry::story ? WHITE : GRAY);
+  DrawText(tr(storytext), l.storyx, l.storyy, 72, lit == TitleEntry::story ? WHITE : GRAY);
   const TitleEntry under = undermouse(l);
   if ((under == TitleEntry::story && clicked) || entered == TitleEntry::story) {
     currentscene = sceneos;
@@ -484,16 +571,20 @@ void titleframe() {
     Speech::answer();
   }
 
-  DrawText(multitext, l.multix, l.multiy, 48, DARKGRAY);
+  DrawText(tr(multitext), l.multix, l.multiy, 48, DARKGRAY);
 
-  DrawText(wipetext, l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
+  DrawText(tr(wipetext), l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
   // A click is aimed and wipes at once; Enter, which a stray key can give, asks first.
   if (under == TitleEntry::wipe && clicked) wipesave();
   if (entered == TitleEntry::wipe) {
     if (wipeasked) wipesave();
     askwipe();
   }
-  if (wipeasked) DrawText(wipeprompt, l.promptx, l.prompty, l.promptsize, WHITE);
+  if (wipeasked) DrawText(tr(wipeprompt), l.promptx, l.prompty, l.promptsize, WHITE);
+  if (l.languageshown) {
+    const bool over = CheckCollisionRecs(mouserect, l.languagebox);
+    DrawText(languageline().c_str(), l.languagex, l.languagey, l.languagesize, over ? WHITE : GRAY);
+  }
 
   // Cleared last on purpose: the texts sit in raylib's batch until it is drawn.
   ClearBackground(BLACK);
@@ -573,10 +664,10 @@ void frame() {
 std::vector<std::string> screenlines() {
   switch (currentscene) {
     case scenetitle:
-      if (othergame) return {"KELVORA DEMO", othergameline};
+      if (othergame) return {oneline(tr(titletext)), tr(othergameline)};
       if (wipeasked) {
         std::vector<std::string> words = titlewords();
-        words.emplace_back(wipeprompt);
+        words.emplace_back(tr(wipeprompt));
         return words;
       }
       return titlewords();

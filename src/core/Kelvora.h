@@ -33,6 +33,11 @@ struct TitleLayout {
   int promptx, prompty, promptsize;
   Rectangle storybox;
   Rectangle wipebox;
+  // The language line at the foot (Left and Right, or a click, change the language); shown
+  // once the player may want another language than English.
+  bool languageshown;
+  int languagex, languagey, languagesize;
+  Rectangle languagebox;
 };
 TitleLayout titlelayout();
 // How much the title is enlarged about its centre: the player's text size, as far as its texts

@@ -22,12 +22,13 @@ namespace {
 const char* const framefolder = "./assets/endingcutscene/";
 
 const char* const credits =
-    "DEVELOPED By QUARLEN\nART By QUARLEN\nSTORY By QUARLEN\nDESIGN BY QUARLEN\n\nTHANKS FOR "
-    "PLAYING\nTHE DEMO :D (press esc to exit)";
+    // TRANSLATORS: the credits, drawn large, row by row; QUARLEN is a name. esc is the key.
+    N_("DEVELOPED By QUARLEN\nART By QUARLEN\nSTORY By QUARLEN\nDESIGN BY QUARLEN\n\nTHANKS FOR "
+       "PLAYING\nTHE DEMO :D (press esc to exit)");
 
 // The credits' rows of words, the empty row between them left out.
 std::vector<std::string> creditrows() {
-  std::vector<std::string> rows = Utils::split(credits, "\n");
+  std::vector<std::string> rows = Utils::split(tr(credits), "\n");
   rows.erase(std::remove(rows.begin(), rows.end(), std::string()), rows.end());
   return rows;
 }
@@ -35,7 +36,7 @@ void showcredits() {
   ClearBackground(Color{0, 0, 0, 255});
   // Escape stays harmless in the terminal; only here does it end the game.
   SetExitKey(KEY_ESCAPE);
-  DrawText(credits, 0, 0, 48, Color{255, 255, 255, 255});
+  DrawText(tr(credits), 0, 0, 48, Color{255, 255, 255, 255});
 }
 
 void endingmoment() {
@@ -54,11 +55,11 @@ void playframe() {
   for (const endingwords::Line& line : endingwords::lines) {
     if (line.from == i) {
       if (line.from == endingwords::lines[0].from) Speech::answer();
-      Speech::say(line.text);
+      Speech::say(tr(line.text));
     }
   }
   for (const endingwords::Line& picture : endingwords::pictures) {
-    if (picture.from == i) Speech::say(picture.text);
+    if (picture.from == i) Speech::say(tr(picture.text));
   }
   SetTargetFPS(12);
   ClearBackground(Color{0, 0, 0, 255});
@@ -76,7 +77,9 @@ std::vector<std::string> screenwords() {
   if (cutscenefinished) return creditrows();
   std::vector<std::string> shown;
   for (const endingwords::Line& line : endingwords::lines) {
-    if (line.from <= i && i < static_cast<int>(frames.size()) && !ended) shown.push_back(line.text);
+    if (line.from <= i && i < static_cast<int>(frames.size()) && !ended) {
+      shown.push_back(tr(line.text));
+    }
   }
   return shown;
 }

@@ -40,6 +40,10 @@ bool renamenew(const std::string &from, const std::string &to);
 bool canwritefolder(const std::string &folder);
 // Makes a rename inside folder durable where the system needs that (a no-op where it cannot).
 void syncfolder(const std::string &folder);
+// The languages the player's system asks for, most wanted first, as locale names ("de_DE.UTF-8",
+// "pt-BR", "C"): LC_ALL, LC_MESSAGES, LANG and LANGUAGE on Linux, the user's interface
+// languages on Windows, the browser's languages on the web. Empty when it says none.
+std::vector<std::string> languages();
 // Called after every completed write: the web build copies its folder to IndexedDB here.
 void persist();
 

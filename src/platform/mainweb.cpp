@@ -70,6 +70,12 @@ void stage() {
   // The assets stay where they were preloaded: they are the page's, not the player's.
   fs::remove(game / "assets", ec);
   fs::create_directory_symlink(ship / "assets", game / "assets", ec);
+  // So do the languages' catalogues and translated pages.
+  ec.clear();
+  fs::remove(game / "lang", ec);
+  if (fs::is_directory(ship / "lang", ec)) {
+    fs::create_directory_symlink(ship / "lang", game / "lang", ec);
+  }
 }
 
 // When the first picture (the title) was drawn, by the page's clock, for the load-time figures.

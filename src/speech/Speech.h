@@ -37,6 +37,12 @@ class SpeechBackend {
   virtual void voiced(bool /*on*/) {}
   // A new answer begins (a back end that keeps what it was handed keeps an answer whole).
   virtual void answerbegins() {}
+  // The game's language changed ("de", "pt_BR", "en"): what is handed over from now on is in it,
+  // and the voice should speak it.
+  virtual void language(const std::string& /*code*/) {}
+  // The system has no voice for the language last given (a back end that must ask another
+  // process answers false until it knows).
+  virtual bool languagemissing() { return false; }
 };
 
 namespace Speech {
@@ -101,6 +107,13 @@ class Unsaid {
   Unsaid(const Unsaid&) = delete;
   Unsaid& operator=(const Unsaid&) = delete;
 };
+
+// The game's language is code: the voice is told, and where the system has no voice for it the
+// player is told once (on the console, or at boot from the title) while speech goes on in the
+// voice there is.
+void language(const std::string& code);
+// The code last given to language(); "en" before.
+const std::string& languagecode();
 
 // Whether typed characters are echoed (speech keys on|off).
 bool keys();

@@ -258,6 +258,7 @@ void SetWindowSize(int width, int height) {
   state().setwindowsizes++;
   state().resizepending = true;
 }
+void SetWindowTitle(const char* title) { state().title = title ? title : ""; }
 void SetWindowPosition(int x, int y) {
   state().windowx = x;
   state().windowy = y;

@@ -3,6 +3,8 @@
 #include "console/Typing.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
+#include "lang/Language.h"
 #include "speech/Speech.h"
 
 namespace {
@@ -73,6 +75,9 @@ void resetsettings() {
   textscale = defaulttextscale;
   speech = false;
   speechkeys = true;
+  Language::setting.clear();
+  Language::freshfolder = false;
+  Lang::use("en");
   manual.clear();
   apppaths.clear();
 }
