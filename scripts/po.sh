@@ -35,10 +35,10 @@ pot() {
   (cd "$extra" && xgettext --join-existing --language=C --keyword= --keyword=N_:1 \
     --add-comments=TRANSLATORS: --output="$po/kelvora.pot.new" packaging/kelvora.6)
   rm -rf "$extra"
-  # The creation date would change the template at every run.
+  # The creation date, and lines moving in the sources, would change the template at every run.
   if [ -f "$po/kelvora.pot" ] &&
-    diff -q <(grep -v '^"POT-Creation-Date' "$po/kelvora.pot") \
-      <(grep -v '^"POT-Creation-Date' "$po/kelvora.pot.new") >/dev/null; then
+    diff -q <(grep -v -e '^"POT-Creation-Date' -e '^#:' "$po/kelvora.pot") \
+      <(grep -v -e '^"POT-Creation-Date' -e '^#:' "$po/kelvora.pot.new") >/dev/null; then
     rm "$po/kelvora.pot.new"
   else
     mv "$po/kelvora.pot.new" "$po/kelvora.pot"

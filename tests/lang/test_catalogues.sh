@@ -48,11 +48,12 @@ fi
 grep -q "broken.po:9" "$tmp/broken.err" || fail "the error does not name the line: $(cat "$tmp/broken.err")"
 [ ! -e "$tmp/broken.mo" ] || fail "a broken catalogue left a compiled file"
 
-# The template is the sources' (scripts/po.sh pot leaves it unchanged).
+# The template holds the sources' texts (scripts/po.sh pot leaves it unchanged); where in the
+# sources they stand may move without the template following.
 cp "$source_dir/po/kelvora.pot" "$tmp/kept.pot"
 if ! (cd "$source_dir" && PO_DIR="$tmp/potcheck" bash "$po" pot) || \
-  ! diff -q <(grep -v '^"POT-Creation-Date' "$tmp/kept.pot") \
-    <(grep -v '^"POT-Creation-Date' "$tmp/potcheck/kelvora.pot") >/dev/null; then
+  ! diff -q <(grep -v -e '^"POT-Creation-Date' -e '^#:' "$tmp/kept.pot") \
+    <(grep -v -e '^"POT-Creation-Date' -e '^#:' "$tmp/potcheck/kelvora.pot") >/dev/null; then
   fail "po/kelvora.pot is out of date: run scripts/po.sh update"
 fi
 echo "PASS catalogues"
