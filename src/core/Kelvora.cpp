@@ -14,6 +14,7 @@
 #include "apps/Browser.h"
 #include "apps/MediaPlayer.h"
 #include "apps/SimpleEdit.h"
+#include "console/Glyphs.h"
 #include "console/LineInput.h"
 #include "console/Renderer.h"
 #include "core/Boot.h"
@@ -297,14 +298,14 @@ TitleLayout titlelayout() {
   const int h = area.height;
   const int ox = (WindowSize.width - w) / 2;
   const int oy = (WindowSize.height - h) / 2;
-  const int storyw = MeasureText(storytext, 72);
-  const int wipew = MeasureText(wipetext, 72);
+  const int storyw = Glyphs::measuretext(storytext, 72);
+  const int wipew = Glyphs::measuretext(wipetext, 72);
   TitleLayout l{};
-  l.titlex = ox + w / 2 - MeasureText("KELVORA", 72) / 2;
+  l.titlex = ox + w / 2 - Glyphs::measuretext("KELVORA", 72) / 2;
   l.titley = oy + h / 8;
   l.storyx = ox + w / 2 - storyw / 2;
   l.storyy = oy + static_cast<int>(h / 2.5);
-  l.multix = ox + w / 2 - MeasureText(multitext, 48) / 2;
+  l.multix = ox + w / 2 - Glyphs::measuretext(multitext, 48) / 2;
   l.multiy = oy + h / 2;
   l.wipex = ox + w / 2 - wipew / 2;
   l.wipey = oy + static_cast<int>(h / 1.5);
@@ -315,8 +316,9 @@ TitleLayout titlelayout() {
   // The question under WIPE SAVE FILE, as large as the area's width allows: it has room for it
   // below the entry.
   l.promptsize = 20;
-  while (l.promptsize > 10 && MeasureText(wipeprompt, l.promptsize) > w - 16) l.promptsize -= 2;
-  l.promptx = ox + w / 2 - MeasureText(wipeprompt, l.promptsize) / 2;
+  while (l.promptsize > 10 && Glyphs::measuretext(wipeprompt, l.promptsize) > w - 16)
+    l.promptsize -= 2;
+  l.promptx = ox + w / 2 - Glyphs::measuretext(wipeprompt, l.promptsize) / 2;
   l.prompty = l.wipey + 80;
   return l;
 }
@@ -333,8 +335,7 @@ float titlezoom(const TitleLayout& l) {
        {Text{titletext, l.titlex, l.titley, 72}, Text{storytext, l.storyx, l.storyy, 72},
         Text{multitext, l.multix, l.multiy, 48}, Text{wipetext, l.wipex, l.wipey, 72},
         Text{wipeprompt, l.promptx, l.prompty, l.promptsize}}) {
-    const float size = static_cast<float>(t.size);
-    const Vector2 box = MeasureTextEx(GetFontDefault(), t.text, size, size / 10);
+    const Vector2 box = Glyphs::measurebox(t.text, t.size);
     left = std::min(left, static_cast<float>(t.x));
     right = std::max(right, static_cast<float>(t.x) + box.x);
     top = std::min(top, static_cast<float>(t.y));
@@ -447,9 +448,9 @@ void wipesave() {
 // The title of a game that found another one running from its folder: it says so and offers
 // nothing to click.
 void othergametitle(const TitleLayout& l) {
-  DrawText(titletext, l.titlex, l.titley, 72, WHITE);
-  const int width = MeasureText(othergameline, 20);
-  DrawText(othergameline, WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
+  Glyphs::drawtext(titletext, l.titlex, l.titley, 72, WHITE);
+  const int width = Glyphs::measuretext(othergameline, 20);
+  Glyphs::drawtext(othergameline, WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
   ClearBackground(BLACK);
   View::endscreen();
   EndDrawing();
@@ -473,9 +474,9 @@ void titleframe() {
   keepwipeasked(l);
   const TitleEntry lit = titlehighlight(l);
   const bool clicked = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
-  DrawText(titletext, l.titlex, l.titley, 72, WHITE);
+  Glyphs::drawtext(titletext, l.titlex, l.titley, 72, WHITE);
 
-  DrawText(storytext, l.storyx, l.storyy, 72, lit == TitleEntry::story ? WHITE : GRAY);
+  Glyphs::drawtext(storytext, l.storyx, l.storyy, 72, lit == TitleEntry::story ? WHITE : GRAY);
   const TitleEntry under = undermouse(l);
   if ((under == TitleEntry::story && clicked) || entered == TitleEntry::story) {
     currentscene = sceneos;
@@ -484,16 +485,16 @@ void titleframe() {
     Speech::answer();
   }
 
-  DrawText(multitext, l.multix, l.multiy, 48, DARKGRAY);
+  Glyphs::drawtext(multitext, l.multix, l.multiy, 48, DARKGRAY);
 
-  DrawText(wipetext, l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
+  Glyphs::drawtext(wipetext, l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
   // A click is aimed and wipes at once; Enter, which a stray key can give, asks first.
   if (under == TitleEntry::wipe && clicked) wipesave();
   if (entered == TitleEntry::wipe) {
     if (wipeasked) wipesave();
     askwipe();
   }
-  if (wipeasked) DrawText(wipeprompt, l.promptx, l.prompty, l.promptsize, WHITE);
+  if (wipeasked) Glyphs::drawtext(wipeprompt, l.promptx, l.prompty, l.promptsize, WHITE);
 
   // Cleared last on purpose: the texts sit in raylib's batch until it is drawn.
   ClearBackground(BLACK);
