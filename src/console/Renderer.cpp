@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "console/ConsoleRows.h"
@@ -48,11 +47,18 @@ class FontMetrics {
       count_ = f.glyphCount;
       base_ = f.baseSize;
       for (int c = 0; c < 256; ++c) small_[static_cast<std::size_t>(c)] = measure(c);
+      question_ = small_['?'];
       large_.clear();
       for (int i = 0; i < count_; ++i) {
-        if (glyphs_[i].value >= 256) large_.emplace(glyphs_[i].value, measure(glyphs_[i].value));
+        const int c = glyphs_[i].value;
+        if (c < 256 || c >= 0x110000) continue;
+        if (static_cast<std::size_t>(c) >= large_.size()) {
+          large_.resize(static_cast<std::size_t>(c) + 1, -1);
+        }
+        // The first glyph of a code point is the one raylib draws.
+        if (large_[static_cast<std::size_t>(c)] < 0)
+          large_[static_cast<std::size_t>(c)] = measure(c);
       }
-      question_ = small_['?'];
       reach();
     }
     return true;
@@ -63,8 +69,8 @@ class FontMetrics {
   float of(int codepoint) const {
     if (codepoint >= 0 && codepoint < 256) return small_[static_cast<std::size_t>(codepoint)];
     // Any other character the font lacks is drawn as its '?'.
-    const auto it = large_.find(codepoint);
-    return it == large_.end() ? question_ : it->second;
+    const auto at = static_cast<std::size_t>(codepoint);
+    return codepoint < 0 || at >= large_.size() || large_[at] < 0 ? question_ : large_[at];
   }
 
  private:
@@ -106,7 +112,8 @@ class FontMetrics {
   int count_ = 0;
   int base_ = 0;
   std::array<float, 256> small_{};
-  std::unordered_map<int, float> large_;  // the font's characters beyond the first 256
+  // The font's characters beyond the first 256, by code point; negative where it has none.
+  std::vector<float> large_;
   float question_ = 0;
 };
 
@@ -495,8 +502,19 @@ bool wantshown() {
   const long long n = static_cast<long long>(rows.size());
   const long long reach = 2LL * fullrows() + visiblerows() + 2;
   const long long at = apprunning == ownershell && back.on ? back.top.line : currentline;
-  for (long long i = std::max(0LL, at - reach); i < std::min(n, at + reach); ++i) {
-    Glyphs::want(rows[static_cast<std::size_t>(i)]);
+  const long long first = std::max(0LL, at - reach), end = std::min(n, at + reach);
+  // Rows are replaced whole, never edited in place: rows looked through already while the
+  // list's generation stays need not be looked through again.
+  static const ConsoleRows* seenrows = nullptr;
+  static std::uint64_t seengeneration = 0;
+  static long long seenfirst = 0, seenend = 0;
+  if (seenrows != &rows || seengeneration != rows.generation() || first < seenfirst ||
+      end > seenend) {
+    for (long long i = first; i < end; ++i) Glyphs::want(rows[static_cast<std::size_t>(i)]);
+    seenrows = &rows;
+    seengeneration = rows.generation();
+    seenfirst = first;
+    seenend = end;
   }
   Glyphs::want(linebuffer.data(), linebuffer.size());
   if (apprunning == ownereditor) {
