@@ -1,6 +1,7 @@
 #include "console/Glyphs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -264,7 +265,10 @@ void drawtext(const char* text, int x, int y, int size, Color color) {
   }
   want(text, std::strlen(text));
   const int drawn = std::max(size, 10);
-  const Font f = face(drawn);
+  // Made at the size it reaches the screen (the title is enlarged with the text size), drawn at
+  // its own: raylib scales it down to that, and the picture's transform back up, pixel for pixel.
+  const float zoom = std::max(1.0f, rlGetMatrixModelview().m0);
+  const Font f = face(static_cast<int>(std::ceil(static_cast<float>(drawn) * zoom - 0.01f)));
   DrawTextEx(f, text, Vector2{static_cast<float>(x), static_cast<float>(y)},
              static_cast<float>(drawn), static_cast<float>(drawn / 10), color);
 }

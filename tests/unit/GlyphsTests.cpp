@@ -147,6 +147,16 @@ TEST_F(Glyphed, TitleTextOfOtherLettersIsDrawnInAFontOfItsSize) {
   EXPECT_EQ(texts[1].spacing, 7);
   EXPECT_EQ(Glyphs::measuretext("STORY", 72), MeasureText("STORY", 72));
   EXPECT_EQ(Glyphs::measuretext(story.c_str(), 72), 72 * 2 + 7) << "two full-width characters";
+  // Enlarged with the text size, the words are rasterised at the size they reach the screen.
+  const unsigned int at72 = texts[1].fontid;
+  Camera2D zoomed{};
+  zoomed.zoom = 1.5f;
+  BeginMode2D(zoomed);
+  Glyphs::drawtext(story.c_str(), 10, 20, 72, WHITE);
+  EndMode2D();
+  const DrawCall large = fake::calls(DrawCall::Text).back();
+  EXPECT_NE(large.fontid, at72);
+  EXPECT_EQ(large.size, 72) << "drawn at its own size, from an atlas of 108 pixels";
 }
 
 }  // namespace
