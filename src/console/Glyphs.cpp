@@ -143,6 +143,12 @@ std::map<unsigned int, std::uint64_t>& madeat() {
   return m;
 }
 
+// raylib's own font is drawn with a whole pixel of spacing for every ten of its size.
+float spacingof(int size) {
+  const int pixels = size / 10;
+  return static_cast<float>(pixels);
+}
+
 bool plain(const char* text) {
   for (const char* p = text; *p != '\0'; ++p) {
     if ((static_cast<unsigned char>(*p) & 0x80) != 0) return false;
@@ -270,7 +276,7 @@ void drawtext(const char* text, int x, int y, int size, Color color) {
   const float zoom = std::max(1.0f, rlGetMatrixModelview().m0);
   const Font f = face(static_cast<int>(std::ceil(static_cast<float>(drawn) * zoom - 0.01f)));
   DrawTextEx(f, text, Vector2{static_cast<float>(x), static_cast<float>(y)},
-             static_cast<float>(drawn), static_cast<float>(drawn / 10), color);
+             static_cast<float>(drawn), spacingof(drawn), color);
 }
 
 namespace {
@@ -293,17 +299,15 @@ Vector2 measurebox(const char* text, int size) {
   if (plain(text)) return MeasureTextEx(GetFontDefault(), text, s, s / 10);
   want(text, std::strlen(text));
   const int drawn = std::max(size, 10);
-  return MeasureTextEx(measuringface(drawn), text, static_cast<float>(drawn),
-                       static_cast<float>(drawn / 10));
+  return MeasureTextEx(measuringface(drawn), text, static_cast<float>(drawn), spacingof(drawn));
 }
 
 int measuretext(const char* text, int size) {
   if (plain(text)) return MeasureText(text, size);
   want(text, std::strlen(text));
   const int drawn = std::max(size, 10);
-  return static_cast<int>(MeasureTextEx(measuringface(drawn), text, static_cast<float>(drawn),
-                                        static_cast<float>(drawn / 10))
-                              .x);
+  return static_cast<int>(
+      MeasureTextEx(measuringface(drawn), text, static_cast<float>(drawn), spacingof(drawn)).x);
 }
 
 }  // namespace Glyphs
