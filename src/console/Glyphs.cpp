@@ -33,6 +33,10 @@ constexpr Block blocks[] = {{0xa0, 0x17f},    {0x370, 0x3ff},   {0x400, 0x45f},
 
 struct Wanted {
   std::vector<bool> seen = std::vector<bool>(0x110000, false);
+  // Wanted only as part of an alphabet: never worth reading the system's fonts for.
+  std::vector<bool> filler = std::vector<bool>(0x110000, false);
+  // Looked for in the system's fonts once and not found: not looked for again.
+  std::vector<bool> nowhere = std::vector<bool>(0x110000, false);
   std::vector<int> order;  // in the order they were first wanted
   std::uint64_t generation = 0;
 };
@@ -48,6 +52,7 @@ bool add(Wanted& w, int c) {
     for (int d = b.first; d <= b.last; ++d) {
       if (!w.seen[static_cast<std::size_t>(d)]) {
         w.seen[static_cast<std::size_t>(d)] = true;
+        w.filler[static_cast<std::size_t>(d)] = d != c;
         w.order.push_back(d);
       }
     }
@@ -240,7 +245,7 @@ void forget() {
 }
 
 Font make(const std::string& data, const char* type, int size) {
-  const Wanted& w = wanted();
+  Wanted& w = wanted();
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   if (w.order.empty()) {
     const Font f =
@@ -254,11 +259,19 @@ Font make(const std::string& data, const char* type, int size) {
   std::vector<GlyphInfo> glyphs;
   takefrom(data, size, codepoints, glyphs);
   takefrom(cjkfont(), size, codepoints, glyphs);
-  // The system's fonts are read only for what ours lack, and let go at once: they are large.
+  // The system's fonts are read only for characters of a text that ours lack (an alphabet's
+  // unassigned places are no reason), and let go at once: they are large.
+  codepoints.erase(std::remove_if(codepoints.begin(), codepoints.end(),
+                                  [&w](int c) {
+                                    const auto at = static_cast<std::size_t>(c);
+                                    return w.filler[at] || w.nowhere[at];
+                                  }),
+                   codepoints.end());
   for (const std::string& path : Platform::systemfonts()) {
     if (codepoints.empty()) break;
     takefrom(readfont(path.c_str()), size, codepoints, glyphs);
   }
+  for (const int c : codepoints) w.nowhere[static_cast<std::size_t>(c)] = true;
   const Font f = assemble(glyphs, size);
   madeat()[f.texture.id] = w.generation;
   return f;
