@@ -63,36 +63,43 @@ bool add(Wanted& w, int c) {
   return true;
 }
 
-// A font collection (.ttc) as the single font raylib can read: its first face's table directory
-// copied to the start, where raylib looks (the tables' places count from the file's start in a
-// collection too). Empty when the collection is not one that can be read this way.
-std::string firstface(const std::string& data) {
+// A font collection (.ttc) made the single font raylib can read, in place: its first face's
+// table directory copied to the start, where raylib looks (the tables' places count from the
+// file's start in a collection too). Emptied when the collection is not one that can be read so.
+void firstface(std::string& data) {
   auto u32 = [&data](std::size_t at) {
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
     return static_cast<std::size_t>(v);
   };
-  if (data.size() < 16) return {};
-  const std::size_t face = u32(12);
-  if (face + 12 > data.size()) return {};
+  const std::size_t face = data.size() < 16 ? data.size() : u32(12);
+  if (face + 12 > data.size()) {
+    data.clear();
+    return;
+  }
   const std::size_t tables =
       (static_cast<std::size_t>(static_cast<unsigned char>(data[face + 4])) << 8) |
       static_cast<unsigned char>(data[face + 5]);
   const std::size_t directory = 12 + 16 * tables;
-  if (face + directory > data.size()) return {};
-  for (std::size_t t = 0; t < tables; ++t) {
-    if (u32(face + 12 + 16 * t + 8) < directory) return {};  // a table would be overwritten
+  if (face + directory > data.size()) {
+    data.clear();
+    return;
   }
-  std::string copy = data;
-  copy.replace(0, directory, data, face, directory);
-  return copy;
+  for (std::size_t t = 0; t < tables; ++t) {
+    // A table lying where the directory goes would be overwritten.
+    if (u32(face + 12 + 16 * t + 8) < directory) {
+      data.clear();
+      return;
+    }
+  }
+  std::memmove(&data[0], &data[face], directory);  // the two places may overlap
 }
 
 // The bytes of a font file fit for raylib, or empty.
 std::string readfont(const char* path) {
   std::string data;
   if (!FileIO::readfile(path, data)) return {};
-  if (data.compare(0, 4, "ttcf") == 0) data = firstface(data);
+  if (data.compare(0, 4, "ttcf") == 0) firstface(data);
   if (!Renderer::tablesfit(data)) return {};
   return data;
 }
