@@ -76,11 +76,17 @@ bool opening(int c) {
   return std::find(std::begin(marks), std::end(marks), c) != std::end(marks);
 }
 
+// Ideographs proper, which neither close nor open a phrase: most of a Chinese text.
+bool han(int c) {
+  return (c >= 0x3400 && c <= 0x9fff) || (c >= 0xf900 && c <= 0xfaff) || c >= 0x20000;
+}
+
 }  // namespace
 
 bool breakbetween(int a, int b) {
   if (!ideographic(a) && !ideographic(b)) return false;
-  return a != ' ' && b != ' ' && !closing(b) && !opening(a);
+  if (a == ' ' || b == ' ') return false;
+  return (han(b) || !closing(b)) && (han(a) || !opening(a));
 }
 
 }  // namespace Reflow
