@@ -33,6 +33,7 @@ void reflowfigures();  // ReflowBench.cpp
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--startup") return startupchild(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--title") return titlechild(argv[2], argv[3]);
 
   const fs::path staged = KELVORA_BENCH_GAME;
   const fs::path fontpath = staged / "assets" / "Arial.ttf";
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
   if (wanted("apps")) bigfilefigures(gamefolder / "apps" / "homedir");
   if (wanted("startup")) {
     startupfigures(fs::read_symlink("/proc/self/exe").string(), gamefolder, home);
+  }
+  if (wanted("chinese")) {
+    chinesefigures(fs::read_symlink("/proc/self/exe").string(), gamefolder, home);
   }
   loadline("at the end");
 

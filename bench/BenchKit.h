@@ -115,4 +115,8 @@ void bigfilefigures(const fs::path& home);
 int startupchild(const std::string& who, const std::string& result);
 void startupfigures(const std::string& self, const fs::path& gamefolder, const fs::path& home);
 
+// BenchGlyphs.cpp: Chinese at the title (fresh processes, the child side in each) and in a frame.
+int titlechild(const std::string& lang, const std::string& result);
+void chinesefigures(const std::string& self, const fs::path& gamefolder, const fs::path& home);
+
 }  // namespace bench

@@ -2,7 +2,7 @@
 # Prints the game's performance figures: builds nothing, runs the benchmark of a build folder in
 # a real window on a private Xvfb display, which it starts and stops itself.
 # Usage: bench/run.sh [build-folder [section...]]  (sections: pixels frames screens reflow speech cat
-# apps startup)
+# apps startup chinese)
 set -euo pipefail
 BUILD=${1:-build}
 BIN="$BUILD/bench/kelvora_bench"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/Reflow.h"
 #include "console/Renderer.h"
 #include "console/Typing.h"
 #include "core/Consts.h"
@@ -52,8 +53,11 @@ void typechars(const std::vector<int>& text) {
 
 void backspace() {
   if (!linebuffer.empty()) {
-    Speech::erased(linebuffer.back(), linebuffer.size() == 1);
-    linebuffer.pop_back();
+    // A letter of several bytes in the file's own text goes whole, never leaving half of it.
+    const std::size_t bytes = Reflow::lastcharbytes(linebuffer.data(), linebuffer.size());
+    const std::string gone(linebuffer.end() - static_cast<std::ptrdiff_t>(bytes), linebuffer.end());
+    Speech::erased(gone, linebuffer.size() == bytes);
+    linebuffer.resize(linebuffer.size() - bytes);
   } else if (!editorbuff.empty()) {
     linebuffer.assign(editorbuff.back().begin(), editorbuff.back().end());
     // The line Backspace went back into is read, so the player knows where they are.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/Reflow.h"
 #include "console/Renderer.h"
 #include "console/Typing.h"
 #include "core/StaticVars.h"
@@ -118,9 +119,13 @@ void inputhandling() {
     enter();
   } else {
     const int erases = count(KEY_BACKSPACE) + typing.repeats;
+    // A character of several bytes (printed text of a player's file still open) goes whole.
     for (int n = 0; n < erases && !linebuffer.empty(); ++n) {
-      Speech::erased(linebuffer.back(), linebuffer.size() == 1);
-      linebuffer.pop_back();
+      const std::size_t bytes = Reflow::lastcharbytes(linebuffer.data(), linebuffer.size());
+      const std::string gone(linebuffer.end() - static_cast<std::ptrdiff_t>(bytes),
+                             linebuffer.end());
+      Speech::erased(gone, linebuffer.size() == bytes);
+      linebuffer.resize(linebuffer.size() - bytes);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/ConsoleRows.h"
+#include "console/Glyphs.h"
 #include "console/Reflow.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
@@ -40,12 +41,25 @@ class FontMetrics {
     if (f.glyphs == nullptr || f.recs == nullptr || f.glyphCount <= 0 || f.baseSize <= 0) {
       return false;
     }
-    if (f.glyphs != glyphs_ || f.glyphCount != count_ || f.baseSize != base_) {
+    if (f.glyphs != glyphs_ || f.glyphCount != count_ || f.baseSize != base_ ||
+        f.texture.id != font_.texture.id) {
       font_ = f;
       glyphs_ = f.glyphs;
       count_ = f.glyphCount;
       base_ = f.baseSize;
       for (int c = 0; c < 256; ++c) small_[static_cast<std::size_t>(c)] = measure(c);
+      question_ = small_['?'];
+      large_.clear();
+      for (int i = 0; i < count_; ++i) {
+        const int c = glyphs_[i].value;
+        if (c < 256 || c >= 0x110000) continue;
+        if (static_cast<std::size_t>(c) >= large_.size()) {
+          large_.resize(static_cast<std::size_t>(c) + 1, -1);
+        }
+        // The first glyph of a code point is the one raylib draws.
+        if (large_[static_cast<std::size_t>(c)] < 0)
+          large_[static_cast<std::size_t>(c)] = measure(c);
+      }
       reach();
     }
     return true;
@@ -55,7 +69,9 @@ class FontMetrics {
   double below() const { return below_; }
   float of(int codepoint) const {
     if (codepoint >= 0 && codepoint < 256) return small_[static_cast<std::size_t>(codepoint)];
-    return measure(codepoint);
+    // Any other character the font lacks is drawn as its '?'.
+    const auto at = static_cast<std::size_t>(codepoint);
+    return codepoint < 0 || at >= large_.size() || large_[at] < 0 ? question_ : large_[at];
   }
 
  private:
@@ -97,6 +113,9 @@ class FontMetrics {
   int count_ = 0;
   int base_ = 0;
   std::array<float, 256> small_{};
+  // The font's characters beyond the first 256, by code point; negative where it has none.
+  std::vector<float> large_;
+  float question_ = 0;
 };
 
 FontMetrics metrics;
@@ -436,7 +455,7 @@ void drawrows(Text& t, Pos top, long long last, bool open) {
 // A TrueType or OpenType file opens with a directory of its tables. raylib's font loader
 // trusts it and reads wherever it points, past the end of a file cut short, so the directory
 // must lie inside the file before raylib sees it.
-bool tablesfit(const std::string& data) {
+bool directoryfits(const std::string& data) {
   auto byte = [&data](std::size_t at) {
     return static_cast<std::uint64_t>(static_cast<unsigned char>(data[at]));
   };
@@ -478,7 +497,38 @@ bool readable(const Font& f) {
   return inked >= 10 + 26 + 26;
 }
 
+// Notes the characters of every row that may be shown this frame, before any is measured: the
+// rows about the view's top (last frame's, which this frame's keys move by at most a screen),
+// the open line and the footer. True when the font lacks some of them.
+bool wantshown() {
+  const ConsoleRows& rows = shownrows();
+  const long long n = static_cast<long long>(rows.size());
+  const long long reach = 2LL * fullrows() + visiblerows() + 2;
+  const long long at = apprunning == ownershell && back.on ? back.top.line : currentline;
+  const long long first = std::max(0LL, at - reach), end = std::min(n, at + reach);
+  // Rows are replaced whole, never edited in place: rows looked through already while the
+  // list's generation stays need not be looked through again.
+  static const ConsoleRows* seenrows = nullptr;
+  static std::uint64_t seengeneration = 0;
+  static long long seenfirst = 0, seenend = 0;
+  if (seenrows != &rows || seengeneration != rows.generation() || first < seenfirst ||
+      end > seenend) {
+    for (long long i = first; i < end; ++i) Glyphs::want(rows[static_cast<std::size_t>(i)]);
+    seenrows = &rows;
+    seengeneration = rows.generation();
+    seenfirst = first;
+    seenend = end;
+  }
+  Glyphs::want(linebuffer.data(), linebuffer.size());
+  if (apprunning == ownereditor) {
+    for (const std::string& line : simpleedit::notice) Glyphs::want(line);
+  }
+  return Glyphs::stale(font);
+}
+
 }  // namespace
+
+bool tablesfit(const std::string& data) { return directoryfits(data); }
 
 int visiblerows() {
   // Larger text shows fewer rows, so the open line never leaves the window.
@@ -492,7 +542,7 @@ void fitfont() {
   if (font.texture.id == 0 || font.texture.id == GetFontDefault().texture.id) return;
   const float drawn = static_cast<float>(fontsize) * ::View::consolezoom();
   const int wanted = std::max(consolefontsize, static_cast<int>(std::ceil(drawn)));
-  if (wanted == font.baseSize) return;
+  if (wanted == font.baseSize && !Glyphs::stale(font)) return;
   // The last few sizes are kept, so stepping the text size back and forth does not rasterise
   // the font again each time. A font that is not among them (loaded anew at start) starts over.
   static std::vector<Font> made;
@@ -500,21 +550,31 @@ void fitfont() {
   if (std::none_of(made.begin(), made.end(), [&](const Font& f) { return same(f, font); })) {
     made.assign(1, font);
   }
-  const auto ready = std::find_if(made.begin(), made.end(),
-                                  [wanted](const Font& f) { return f.baseSize == wanted; });
+  const auto ready = std::find_if(made.begin(), made.end(), [wanted](const Font& f) {
+    return f.baseSize == wanted && !Glyphs::stale(f);
+  });
   if (ready != made.end()) {
     font = *ready;
     return;
   }
   const Font larger = loadconsolefont(consolefontpath, wanted);
   if (larger.texture.id == GetFontDefault().texture.id) return;
+  // A font lacking wanted characters is never used again. Text batched with it this frame is
+  // drawn before it goes.
+  const auto old = std::find_if(made.begin(), made.end(), [&](const Font& f) {
+    return Glyphs::stale(f) && f.baseSize == wanted;
+  });
   constexpr std::size_t keptfonts = 4;
-  if (made.size() >= keptfonts) {
-    // The oldest that is not the one in use goes.
-    const auto old =
-        std::find_if(made.begin(), made.end(), [&](const Font& f) { return !same(f, font); });
+  if (old != made.end()) {
+    rlDrawRenderBatchActive();
     UnloadFont(*old);
     made.erase(old);
+  } else if (made.size() >= keptfonts) {
+    // The oldest that is not the one in use goes.
+    const auto oldest =
+        std::find_if(made.begin(), made.end(), [&](const Font& f) { return !same(f, font); });
+    UnloadFont(*oldest);
+    made.erase(oldest);
   }
   made.push_back(larger);
   font = larger;
@@ -601,6 +661,7 @@ int wheelmove(int line, int last) {
 void renderer() {
   // The shell's view may be scrolled back from the live end; the apps scroll by currentline.
   scrollto(apprunning == ownershell ? currentline - scrollback : currentline);
+  if (wantshown()) fitfont();
   Text t;
   const Pos top = viewtop(t);
   const Footer f = footer();
@@ -625,9 +686,7 @@ Font loadconsolefont(const char* path, int size) {
   // Read here, regular files only, so what is checked is exactly what raylib loads.
   if (FileIO::readfile(path, data) && tablesfit(data)) {
     const std::string type = std::filesystem::path(path).extension().string();
-    const Font f =
-        LoadFontFromMemory(type.c_str(), reinterpret_cast<const unsigned char*>(data.data()),
-                           static_cast<int>(data.size()), size, nullptr, 95);
+    const Font f = Glyphs::make(data, type.c_str(), size);
     if (readable(f)) return f;
     UnloadFont(f);  // raylib leaves its own default font alone
     std::fprintf(stderr, "Kelvora: %s is not a usable font; the console uses raylib's own\n", path);

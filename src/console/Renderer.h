@@ -38,6 +38,8 @@ int wheelmove(int line, int last);
 // console can be read in (missing, cut short, or loaded into glyphs of no sensible size).
 Font loadconsolefont(const char* path, int size = consolefontsize);
 // Loads the console font again when the size it is drawn at (the picture's scale times the
-// text size) outgrows its atlas, or shrinks back.
+// text size) outgrows its atlas, or shrinks back, or when a text wants characters it lacks.
 void fitfont();
+// Whether the table directory a TrueType or OpenType file opens with lies inside the file.
+bool tablesfit(const std::string& data);
 }  // namespace Renderer

@@ -14,6 +14,7 @@
 #include "apps/Browser.h"
 #include "apps/MediaPlayer.h"
 #include "apps/SimpleEdit.h"
+#include "console/Glyphs.h"
 #include "console/LineInput.h"
 #include "console/Renderer.h"
 #include "core/Boot.h"
@@ -355,14 +356,14 @@ TitleLayout titlelayout() {
   const int h = area.height;
   const int ox = (WindowSize.width - w) / 2;
   const int oy = (WindowSize.height - h) / 2;
-  const int storyw = MeasureText(tr(storytext), 72);
-  const int wipew = MeasureText(tr(wipetext), 72);
+  const int storyw = Glyphs::measuretext(tr(storytext), 72);
+  const int wipew = Glyphs::measuretext(tr(wipetext), 72);
   TitleLayout l{};
-  l.titlex = ox + w / 2 - MeasureText("KELVORA", 72) / 2;
+  l.titlex = ox + w / 2 - Glyphs::measuretext("KELVORA", 72) / 2;
   l.titley = oy + h / 8;
   l.storyx = ox + w / 2 - storyw / 2;
   l.storyy = oy + static_cast<int>(h / 2.5);
-  l.multix = ox + w / 2 - MeasureText(tr(multitext), 48) / 2;
+  l.multix = ox + w / 2 - Glyphs::measuretext(tr(multitext), 48) / 2;
   l.multiy = oy + h / 2;
   l.wipex = ox + w / 2 - wipew / 2;
   l.wipey = oy + static_cast<int>(h / 1.5);
@@ -373,16 +374,16 @@ TitleLayout titlelayout() {
   // The question under WIPE SAVE FILE, as large as the area's width allows: it has room for it
   // below the entry.
   l.promptsize = 20;
-  while (l.promptsize > 10 && MeasureText(tr(wipeprompt), l.promptsize) > w - 16) {
+  while (l.promptsize > 10 && Glyphs::measuretext(tr(wipeprompt), l.promptsize) > w - 16) {
     l.promptsize -= 2;
   }
-  l.promptx = ox + w / 2 - MeasureText(tr(wipeprompt), l.promptsize) / 2;
+  l.promptx = ox + w / 2 - Glyphs::measuretext(tr(wipeprompt), l.promptsize) / 2;
   l.prompty = l.wipey + 80;
   l.languageshown = showlanguage();
   if (l.languageshown) {
     const std::string line = languageline();
     l.languagesize = 20;
-    const int width = MeasureText(line.c_str(), l.languagesize);
+    const int width = Glyphs::measuretext(line.c_str(), l.languagesize);
     l.languagex = ox + w / 2 - width / 2;
     l.languagey = oy + h - 60;
     l.languagebox = Rectangle{static_cast<float>(l.languagex), static_cast<float>(l.languagey),
@@ -408,8 +409,7 @@ float titlezoom(const TitleLayout& l) {
     texts.push_back(Text{language.c_str(), l.languagex, l.languagey, l.languagesize});
   }
   for (const Text& t : texts) {
-    const float size = static_cast<float>(t.size);
-    const Vector2 box = MeasureTextEx(GetFontDefault(), t.text, size, size / 10);
+    const Vector2 box = Glyphs::measurebox(t.text, t.size);
     left = std::min(left, static_cast<float>(t.x));
     right = std::max(right, static_cast<float>(t.x) + box.x);
     top = std::min(top, static_cast<float>(t.y));
@@ -533,9 +533,9 @@ void wipesave() {
 // The title of a game that found another one running from its folder: it says so and offers
 // nothing to click.
 void othergametitle(const TitleLayout& l) {
-  DrawText(tr(titletext), l.titlex, l.titley, 72, WHITE);
-  const int width = MeasureText(tr(othergameline), 20);
-  DrawText(tr(othergameline), WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
+  Glyphs::drawtext(tr(titletext), l.titlex, l.titley, 72, WHITE);
+  const int width = Glyphs::measuretext(tr(othergameline), 20);
+  Glyphs::drawtext(tr(othergameline), WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
   ClearBackground(BLACK);
   View::endscreen();
   EndDrawing();
@@ -560,9 +560,9 @@ void titleframe() {
   keepwipeasked(l);
   const TitleEntry lit = titlehighlight(l);
   const bool clicked = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
-  DrawText(tr(titletext), l.titlex, l.titley, 72, WHITE);
+  Glyphs::drawtext(tr(titletext), l.titlex, l.titley, 72, WHITE);
 
-  DrawText(tr(storytext), l.storyx, l.storyy, 72, lit == TitleEntry::story ? WHITE : GRAY);
+  Glyphs::drawtext(tr(storytext), l.storyx, l.storyy, 72, lit == TitleEntry::story ? WHITE : GRAY);
   const TitleEntry under = undermouse(l);
   if ((under == TitleEntry::story && clicked) || entered == TitleEntry::story) {
     currentscene = sceneos;
@@ -571,19 +571,19 @@ void titleframe() {
     Speech::answer();
   }
 
-  DrawText(tr(multitext), l.multix, l.multiy, 48, DARKGRAY);
+  Glyphs::drawtext(tr(multitext), l.multix, l.multiy, 48, DARKGRAY);
 
-  DrawText(tr(wipetext), l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
+  Glyphs::drawtext(tr(wipetext), l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
   // A click is aimed and wipes at once; Enter, which a stray key can give, asks first.
   if (under == TitleEntry::wipe && clicked) wipesave();
   if (entered == TitleEntry::wipe) {
     if (wipeasked) wipesave();
     askwipe();
   }
-  if (wipeasked) DrawText(tr(wipeprompt), l.promptx, l.prompty, l.promptsize, WHITE);
+  if (wipeasked) Glyphs::drawtext(tr(wipeprompt), l.promptx, l.prompty, l.promptsize, WHITE);
   if (l.languageshown) {
     const bool over = CheckCollisionRecs(mouserect, l.languagebox);
-    DrawText(languageline().c_str(), l.languagex, l.languagey, l.languagesize, over ? WHITE : GRAY);
+    Glyphs::drawtext(languageline().c_str(), l.languagex, l.languagey, l.languagesize, over ? WHITE : GRAY);
   }
 
   // Cleared last on purpose: the texts sit in raylib's batch until it is drawn.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/Glyphs.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "cutscene/EndingWords.h"
@@ -36,7 +37,7 @@ void showcredits() {
   ClearBackground(Color{0, 0, 0, 255});
   // Escape stays harmless in the terminal; only here does it end the game.
   SetExitKey(KEY_ESCAPE);
-  DrawText(tr(credits), 0, 0, 48, Color{255, 255, 255, 255});
+  Glyphs::drawtext(tr(credits), 0, 0, 48, Color{255, 255, 255, 255});
 }
 
 void endingmoment() {

@@ -47,6 +47,11 @@ std::vector<std::string> languages();
 // Called after every completed write: the web build copies its folder to IndexedDB here.
 void persist();
 
+// Font files of the system that hold Chinese and Japanese characters, in the order to try them,
+// for characters a player's own file brings that the game's fonts lack. Missing ones are
+// skipped by the reader.
+std::vector<std::string> systemfonts();
+
 // Keeps every other game off folder for as long as the process lives (an earlier hold of this
 // process is let go first); the system lets go when the process ends, however it ends. busy:
 // another game holds it. unavailable: it could not be taken, so a second game could not be told

@@ -254,4 +254,12 @@ void catchquitsignals(std::chrono::milliseconds grace) {
 
 bool quitasked() { return asked != 0; }
 
+std::vector<std::string> systemfonts() {
+  // Where Debian's CJK font packages put their files (fonts-noto-cjk, fonts-wqy-microhei,
+  // fonts-droid-fallback).
+  return {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+          "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+          "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
+}
+
 }  // namespace Platform

@@ -380,4 +380,18 @@ bool quitasked() { return false; }
 // The window is the system's own, not a display server's that could fail under the game.
 void ondisplaylost(void (* /*rescue*/)()) {}
 
+std::vector<std::string> systemfonts() {
+  // Microsoft YaHei and Yu Gothic come with every Windows since 8; SimSun and MS Gothic before.
+  wchar_t folder[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"WINDIR", folder, MAX_PATH);
+  const fs::path fonts =
+      fs::path(n > 0 && n < MAX_PATH ? std::wstring(folder, n) : std::wstring(L"C:\\Windows")) /
+      L"Fonts";
+  std::vector<std::string> paths;
+  for (const wchar_t* name : {L"msyh.ttc", L"YuGothR.ttc", L"simsun.ttc", L"msgothic.ttc"}) {
+    paths.push_back(narrow((fonts / name).wstring()));
+  }
+  return paths;
+}
+
 }  // namespace Platform

@@ -499,6 +499,20 @@ void erased(char c, bool emptied) {
   if (fed() && on() && keys() && emptied) push(aside(tr("blank")));
 }
 
+void erased(const std::string& c, bool emptied) {
+  if (c.size() == 1) {
+    erased(c[0], emptied);
+    return;
+  }
+  if (!fed() || !on()) return;
+  if (keys()) {
+    echo(c);
+  } else {
+    silence();
+  }
+  if (keys() && emptied) push(aside("blank"));
+}
+
 Unsaid::Unsaid() { ++state().unsaid; }
 
 Unsaid::~Unsaid() { --state().unsaid; }

@@ -98,6 +98,8 @@ void cleared();
 // are off); any typing cuts off.
 void typed(char c);
 void erased(char c, bool emptied);
+// The same for a character of several bytes (UTF-8) from a player's file.
+void erased(const std::string& c, bool emptied);
 
 // While one lives, rows the console prints are not said (the caller says them its own way).
 class Unsaid {

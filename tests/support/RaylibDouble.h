@@ -125,6 +125,7 @@ struct State {
   // fonts: what a test makes of the next fonts loaded from a file, as a damaged file would
   std::function<void(Font&)> fontdamage;
   int fontunloads = 0;
+  int fontdata = 0;  // LoadFontData calls: glyphs rasterised from a font file
 };
 
 State& state();

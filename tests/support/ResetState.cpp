@@ -1,5 +1,6 @@
 #include "ResetState.h"
 
+#include "console/Glyphs.h"
 #include "console/Typing.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
@@ -12,6 +13,7 @@ namespace {
 void resetframe() {
   cam = Camera2D{};
   font = Font{};
+  Glyphs::forget();
   currentscene = scenetitle;
   apprunning = ownershell;
   quitting = false;
