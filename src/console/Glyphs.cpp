@@ -243,6 +243,12 @@ bool stale(const Font& f) {
   return it != madeat().end() && it->second != generation();
 }
 
+void fontsarrived() {
+  Wanted& w = wanted();
+  std::fill(w.nowhere.begin(), w.nowhere.end(), false);
+  if (!w.order.empty()) ++w.generation;
+}
+
 void forget() {
   for (auto& [size, f] : faces()) retire(f.font);
   faces().clear();

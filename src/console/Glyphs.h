@@ -24,6 +24,9 @@ inline bool want(const std::string& text) { return want(text.data(), text.size()
 std::uint64_t generation();
 // Whether a font lacks characters wanted since it was made (fonts made elsewhere never do).
 bool stale(const Font& f);
+// More fonts arrived (the web page fetches the Chinese and Japanese one after the title): the
+// fonts are made again, so characters that were missing are looked for once more.
+void fontsarrived();
 // Forgets every wanted character (tests start afresh).
 void forget();
 

@@ -500,6 +500,7 @@ void startup(int argc, char** argv) {
 
 void mediaarrived() {
   CutscenePlayer::framesfollow = false;
+  Glyphs::fontsarrived();
   // The boot filled the music list from what was there then: an empty list is filled again, one
   // that has songs is left as it is.
   if (booted && !infected && musiclist.empty()) MediaPlayer::RefreshList();
