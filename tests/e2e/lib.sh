@@ -363,8 +363,10 @@ start_story() { mouse 400 270 click; }
 # start_speechd: a speech-dispatcher of the test's own, on its own socket and with its own
 # configuration, whose one voice writes every text it is given as a line of $SPOKEN. Games
 # started after it find it through SPEECHD_ADDRESS. The test fails when it does not come up.
+# With KELVORA_LANG set, the voice also speaks that language and writes its texts as UTF-8 (the
+# module would otherwise recode them to Latin-1).
 start_speechd() {
-  local conf="$WORK/speechd" modules=/usr/lib/speech-dispatcher-modules t
+  local conf="$WORK/speechd" modules=/usr/lib/speech-dispatcher-modules t voice=""
   [ -x "$modules/sd_generic" ] || fail "speech-dispatcher's generic module is missing (package speech-dispatcher)"
   mkdir -p "$conf/modules" "$conf/log"
   SPOKEN="$WORK/spoken.log"
@@ -381,6 +383,13 @@ CONF
 GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $SPOKEN"
 AddVoice "en" "MALE1" "en"
 CONF
+  if [ -n "${KELVORA_LANG:-}" ]; then
+    # The language as the game names it to the daemon: "de", but "pt-BR".
+    voice=${KELVORA_LANG/pt_BR/pt-BR}
+    voice=${voice%%_*}
+    printf 'GenericLanguage "%s" "%s" "utf-8"\nAddVoice "%s" "MALE1" "%s"\n' \
+      "$voice" "$voice" "$voice" "$voice" >>"$conf/modules/log.conf"
+  fi
   HOME="$WORK/home" speech-dispatcher -s -t 0 -C "$conf" -S "$conf/sock" -m "$modules" \
     -P "$conf/pid" >"$conf/daemon.log" 2>&1 &
   SPEECHDPID=$!
