@@ -100,12 +100,8 @@ class FontMetrics {
 
 FontMetrics metrics;
 
-// The rows on screen: the running app's buffer where it stands, else the shell's.
-const ConsoleRows& shownrows() {
-  if (apprunning == ownereditor) return simpleedit::editorbuff;
-  if (apprunning == ownerbrowser) return browser::browserbuff;
-  return stringbuffer;
-}
+// Whether the last renderer() put the cursor's row on the screen.
+bool cursorrow = false;
 
 using Reflow::Piece;
 
@@ -417,8 +413,8 @@ void drawrows(Text& t, Pos top, long long last, bool open) {
     for (std::size_t sub = static_cast<std::size_t>(p.sub); sub < pieces.size() && k <= last;
          ++sub, ++k) {
       drawpiece(text, pieces, sub, k);
-      if (p.line == n && sub + 1 == pieces.size() &&
-          static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
+      if (p.line == n && sub + 1 == pieces.size()) cursorrow = true;
+      if (p.line == n && sub + 1 == pieces.size() && cursorlit()) {
         const Piece& c = pieces[sub];
         const float w = openwidth(text.substr(c.begin, c.end - c.begin));
         const int y = static_cast<int>(consolerowpitch * k + 22);
@@ -476,6 +472,18 @@ bool readable(const Font& f) {
 }
 
 }  // namespace
+
+const ConsoleRows& shownrows() {
+  if (apprunning == ownereditor) return simpleedit::editorbuff;
+  if (apprunning == ownerbrowser) return browser::browserbuff;
+  return stringbuffer;
+}
+
+bool cursorlit() { return static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0; }
+
+bool cursorinview() { return cursorrow; }
+
+Place backplace() { return Place{back.on ? 1 : 0, back.top.line, back.top.sub, back.applied}; }
 
 int visiblerows() {
   // Larger text shows fewer rows, so the open line never leaves the window.
@@ -606,6 +614,7 @@ void renderer() {
       static_cast<long long>(std::ceil((::View::consoleheight() + above) / consolerowpitch)) - 1;
   if (!f.rows.empty()) last = std::min(last, static_cast<long long>(f.first) - 1);
   placerows();
+  cursorrow = false;
 
   // A running app draws its own rows and rectangles before the console draws its copy of them,
   // so their glyph edges blend twice: that heavier look is how the editor and pages appear.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
@@ -18,6 +19,7 @@
 #include "console/Renderer.h"
 #include "core/Boot.h"
 #include "core/Consts.h"
+#include "core/Picture.h"
 #include "core/StaticVars.h"
 #include "core/View.h"
 #include "cutscene/CutscenePlayer.h"
@@ -398,7 +400,8 @@ void startup(int argc, char** argv) {
   SetConfigFlags(FLAG_MSAA_4X_HINT);
   if (fullscreen && !IsWindowFullscreen()) ToggleFullscreen();
   SetExitKey(0);
-  SetTargetFPS(60);
+  Picture::framerate(60);
+  Picture::forget();
   loadmanual();
   loadapppaths();
   // Anything that is not a whole, sensible font file gets the default font, as a missing file
@@ -444,38 +447,44 @@ void wipesave() {
   std::exit(0);
 }
 
+namespace {
+
+// What the title's picture shows besides its fixed words: the highlighted entry and whether the
+// question stands. A second game on the folder shows its own line instead.
+struct TitleShot {
+  TitleEntry lit = TitleEntry::none;
+  bool asked = false;
+};
+TitleShot titleshot;
+
+// The operating system's frame begins its picture before the keyboard's owner runs: it is
+// cleared to the background colour and seen through the console's camera as they stood then.
+Color osclear{};
+Camera2D osview{};
+
+CutscenePlayer::Shot endingshot{CutscenePlayer::Shot::nothing, Texture{}};
+
 // The title of a game that found another one running from its folder: it says so and offers
 // nothing to click.
 void othergametitle(const TitleLayout& l) {
   DrawText(titletext, l.titlex, l.titley, 72, WHITE);
   const int width = MeasureText(othergameline, 20);
   DrawText(othergameline, WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
-  ClearBackground(BLACK);
-  View::endscreen();
-  EndDrawing();
 }
 
-void titleframe() {
-  BeginDrawing();
+void titleupdate() {
   // A second game on the folder changes nothing, the text size included.
   if (!othergame) textscalekeys();
   const TitleLayout l = titlelayout();
-  const float zoom = titlezoom(l);
-  View::beginscreen(zoom, titlecentre());
-  setmouserect(zoom);
-  if (othergame) {
-    othergametitle(l);
-    return;
-  }
+  setmouserect(titlezoom(l));
+  titleshot = TitleShot{};
+  if (othergame) return;
   titlemouse(l);
   titlekeys(l);
   const TitleEntry entered = titleentered(l);
   keepwipeasked(l);
-  const TitleEntry lit = titlehighlight(l);
+  titleshot.lit = titlehighlight(l);
   const bool clicked = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
-  DrawText(titletext, l.titlex, l.titley, 72, WHITE);
-
-  DrawText(storytext, l.storyx, l.storyy, 72, lit == TitleEntry::story ? WHITE : GRAY);
   const TitleEntry under = undermouse(l);
   if ((under == TitleEntry::story && clicked) || entered == TitleEntry::story) {
     currentscene = sceneos;
@@ -483,25 +492,39 @@ void titleframe() {
     Speech::silence();
     Speech::answer();
   }
-
-  DrawText(multitext, l.multix, l.multiy, 48, DARKGRAY);
-
-  DrawText(wipetext, l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
   // A click is aimed and wipes at once; Enter, which a stray key can give, asks first.
   if (under == TitleEntry::wipe && clicked) wipesave();
   if (entered == TitleEntry::wipe) {
     if (wipeasked) wipesave();
     askwipe();
   }
-  if (wipeasked) DrawText(wipeprompt, l.promptx, l.prompty, l.promptsize, WHITE);
+  titleshot.asked = wipeasked;
+}
 
+void titledraw() {
+  const TitleLayout l = titlelayout();
+  View::beginscreen(titlezoom(l), titlecentre());
+  if (othergame) {
+    othergametitle(l);
+  } else {
+    const TitleEntry lit = titleshot.lit;
+    DrawText(titletext, l.titlex, l.titley, 72, WHITE);
+    DrawText(storytext, l.storyx, l.storyy, 72, lit == TitleEntry::story ? WHITE : GRAY);
+    DrawText(multitext, l.multix, l.multiy, 48, DARKGRAY);
+    DrawText(wipetext, l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
+    if (titleshot.asked) DrawText(wipeprompt, l.promptx, l.prompty, l.promptsize, WHITE);
+  }
   // Cleared last on purpose: the texts sit in raylib's batch until it is drawn.
   ClearBackground(BLACK);
   View::endscreen();
-  EndDrawing();
 }
 
-void osframe() {
+Picture::Scene titlepart() {
+  return Picture::Scene{othergame ? 1 : 0, static_cast<std::int64_t>(titleshot.lit),
+                        titleshot.asked ? 1 : 0};
+}
+
+void osupdate() {
   if (!booted) {
     HideCursor();
     bootsequence();
@@ -519,9 +542,8 @@ void osframe() {
 
   Renderer::fitfont();
 
-  BeginDrawing();
-  ClearBackground(bgcolor);
-  BeginMode2D(View::console(cam));
+  osclear = bgcolor;
+  osview = View::console(cam);
   switch (apprunning) {
     case ownershell:
       Input::inputhandling();
@@ -535,35 +557,80 @@ void osframe() {
     default:
       break;
   }
+}
+
+void osdraw() {
+  ClearBackground(osclear);
+  BeginMode2D(osview);
   Renderer::renderer();
   EndMode2D();
   View::beginscreen();
   Renderer::overlay();
   View::endscreen();
   Renderer::notices();
-  EndDrawing();
+}
+
+std::int64_t bits(float f) {
+  std::int32_t b = 0;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+Picture::Scene ospart() {
+  const std::int64_t clear = (static_cast<std::int64_t>(osclear.r) << 24) |
+                             (static_cast<std::int64_t>(osclear.g) << 16) |
+                             (static_cast<std::int64_t>(osclear.b) << 8) | osclear.a;
+  // The console's camera only ever moves up and down and zooms.
+  return Picture::Scene{clear, bits(osview.offset.y), bits(osview.zoom)};
+}
+
+void endingupdate() { endingshot = CutscenePlayer::tick(); }
+
+void endingdraw() {
+  View::beginscreen();
+  CutscenePlayer::draw(endingshot);
+  View::endscreen();
+}
+
+Picture::Scene endingpart() {
+  return Picture::Scene{static_cast<std::int64_t>(endingshot.kind), endingshot.texture.id,
+                        (static_cast<std::int64_t>(endingshot.texture.width) << 32) |
+                            static_cast<std::uint32_t>(endingshot.texture.height)};
+}
+
+}  // namespace
+
+void titleframe() {
+  titleupdate();
+  Picture::draw(scenetitle, titlepart(), titledraw);
+}
+
+void osframe() {
+  osupdate();
+  Picture::draw(sceneos, ospart(), osdraw);
 }
 
 void endingframe() {
-  BeginDrawing();
-  View::beginscreen();
-  CutscenePlayer::endingtick();
-  View::endscreen();
-  EndDrawing();
+  endingupdate();
+  Picture::draw(sceneending, endingpart(), endingdraw);
 }
 
 void frame() {
   followwindowsize();
   Speech::frame();
+  // The frame shows the scene it began in, even when its update moved on to the next.
   switch (currentscene) {
     case scenetitle:
-      titleframe();
+      titleupdate();
+      Picture::show(scenetitle, titlepart(), titledraw);
       break;
     case sceneos:
-      osframe();
+      osupdate();
+      Picture::show(sceneos, ospart(), osdraw);
       break;
     case sceneending:
-      endingframe();
+      endingupdate();
+      Picture::show(sceneending, endingpart(), endingdraw);
       break;
     default:
       break;

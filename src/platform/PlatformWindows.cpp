@@ -358,4 +358,7 @@ bool quitasked() { return false; }
 // The window is the system's own, not a display server's that could fail under the game.
 void ondisplaylost(void (* /*rescue*/)()) {}
 
+// The desktop composites every window (always, since Windows 8) and keeps its last picture.
+bool picturelost() { return false; }
+
 }  // namespace Platform
