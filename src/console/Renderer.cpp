@@ -100,8 +100,8 @@ class FontMetrics {
 
 FontMetrics metrics;
 
-// Whether the last renderer() put the cursor's row on the screen.
-bool cursorrow = false;
+// The cursor as the last renderer() drew it (cursordrawn()).
+int cursorshown = -1;
 
 using Reflow::Piece;
 
@@ -413,8 +413,8 @@ void drawrows(Text& t, Pos top, long long last, bool open) {
     for (std::size_t sub = static_cast<std::size_t>(p.sub); sub < pieces.size() && k <= last;
          ++sub, ++k) {
       drawpiece(text, pieces, sub, k);
-      if (p.line == n && sub + 1 == pieces.size()) cursorrow = true;
-      if (p.line == n && sub + 1 == pieces.size() && cursorlit()) {
+      if (p.line == n && sub + 1 == pieces.size()) cursorshown = cursorlit() ? 1 : 0;
+      if (p.line == n && sub + 1 == pieces.size() && cursorshown == 1) {
         const Piece& c = pieces[sub];
         const float w = openwidth(text.substr(c.begin, c.end - c.begin));
         const int y = static_cast<int>(consolerowpitch * k + 22);
@@ -481,7 +481,7 @@ const ConsoleRows& shownrows() {
 
 bool cursorlit() { return static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0; }
 
-bool cursorinview() { return cursorrow; }
+int cursordrawn() { return cursorshown; }
 
 Place backplace() { return Place{back.on ? 1 : 0, back.top.line, back.top.sub, back.applied}; }
 
@@ -614,7 +614,7 @@ void renderer() {
       static_cast<long long>(std::ceil((::View::consoleheight() + above) / consolerowpitch)) - 1;
   if (!f.rows.empty()) last = std::min(last, static_cast<long long>(f.first) - 1);
   placerows();
-  cursorrow = false;
+  cursorshown = -1;
 
   // A running app draws its own rows and rectangles before the console draws its copy of them,
   // so their glyph edges blend twice: that heavier look is how the editor and pages appear.

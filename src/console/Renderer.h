@@ -35,8 +35,8 @@ const ConsoleRows& shownrows();
 
 // The cursor blinks twice a second, on the clock: whether it is lit now.
 bool cursorlit();
-// Whether the last console drawn had the cursor's row on the screen.
-bool cursorinview();
+// The cursor in the last console drawn: 1 lit, 0 dark, -1 when its row was off the screen.
+int cursordrawn();
 // Where the terminal's scrolled-back view stood after the last frame, as the renderer keeps it
 // from one frame to the next (whether it is on, its top row and screen row, and how far back).
 using Place = std::array<long long, 4>;

@@ -580,8 +580,9 @@ Picture::Scene ospart() {
   const std::int64_t clear = (static_cast<std::int64_t>(osclear.r) << 24) |
                              (static_cast<std::int64_t>(osclear.g) << 16) |
                              (static_cast<std::int64_t>(osclear.b) << 8) | osclear.a;
-  // The console's camera only ever moves up and down and zooms.
-  return Picture::Scene{clear, bits(osview.offset.y), bits(osview.zoom)};
+  // The console's camera only zooms and moves up and down, and the renderer places the rows by
+  // their screen row whatever its vertical offset: that offset never reaches the pixels.
+  return Picture::Scene{clear, bits(osview.offset.x), bits(osview.zoom)};
 }
 
 void endingupdate() { endingshot = CutscenePlayer::tick(); }

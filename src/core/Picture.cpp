@@ -3,7 +3,6 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "console/ConsoleRows.h"
@@ -49,6 +48,7 @@ struct Look {
   WindowDims windowsize{};
   std::int32_t textscale = 0;
   bool fullscreen = false, focused = false, minimized = false;
+  bool debug = false;
   // The console.
   Color text{}, background{};
   unsigned int fontid = 0;
@@ -76,6 +76,7 @@ struct Look {
     fullscreen = IsWindowFullscreen();
     focused = IsWindowFocused();
     minimized = IsWindowMinimized();
+    debug = ::debug;
     text = textcolor;
     background = bgcolor;
     fontid = font.texture.id;
@@ -91,7 +92,8 @@ struct Look {
     rects.assign(framebuffer.begin(), framebuffer.end());
     overlay.assign(overlayframebuffer.begin(), overlayframebuffer.end());
     notice.assign(simpleedit::notice.begin(), simpleedit::notice.end());
-    cursor = Renderer::cursorinview() ? (Renderer::cursorlit() ? 1 : 0) : -1;
+    const bool blinks = s == sceneos && Renderer::cursordrawn() >= 0;
+    cursor = blinks ? (Renderer::cursorlit() ? 1 : 0) : -1;
     view = Renderer::backplace();
   }
 
@@ -100,16 +102,20 @@ struct Look {
            renderheight == o.renderheight && windowsize.width == o.windowsize.width &&
            windowsize.height == o.windowsize.height && textscale == o.textscale &&
            fullscreen == o.fullscreen && focused == o.focused && minimized == o.minimized &&
-           same(text, o.text) && same(background, o.background) && fontid == o.fontid &&
-           fontbase == o.fontbase && app == o.app && rows == o.rows && generation == o.generation &&
-           rowcount == o.rowcount && open == o.open && line == o.line &&
-           scrollback == o.scrollback && same(cam, o.cam) && same(rects, o.rects) &&
-           same(overlay, o.overlay) && notice == o.notice && cursor == o.cursor && view == o.view;
+           debug == o.debug && same(text, o.text) && same(background, o.background) &&
+           fontid == o.fontid && fontbase == o.fontbase && app == o.app && rows == o.rows &&
+           generation == o.generation && rowcount == o.rowcount && open == o.open &&
+           line == o.line && scrollback == o.scrollback && same(cam, o.cam) &&
+           same(rects, o.rects) && same(overlay, o.overlay) && notice == o.notice &&
+           cursor == o.cursor && view == o.view;
   }
 };
 
-Look shown;  // the picture on the screen
-Look now;    // this frame's, swapped with it when it is presented
+// What the picture on the screen was drawn from, as it stood once it was drawn: drawing settles
+// a few things it reads (the scroll follows the line, a scrolled-back view keeps to its row) and
+// draws with them settled, so a frame that finds them so has nothing new to draw.
+Look shown;
+Look now;  // this frame's
 bool known = false;
 int fps = 0;
 double frameend = 0;  // raylib's clock when the last frame gave way to the next
@@ -119,15 +125,18 @@ std::uint64_t rests = 0;
 
 void sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-void present(void (*drawpicture)()) {
+void present(std::int32_t scene, const Scene& part, void (*drawpicture)()) {
   // raylib counts a frame's time from the last BeginDrawing or EndDrawing. After frames that drew
   // nothing, a first BeginDrawing (which only reads the clock and resets the transform) restarts
   // that count, so this frame still waits for its own time and GetFrameTime stays a frame long.
   if (lastrested) BeginDrawing();
   BeginDrawing();
   drawpicture();
+  // Taken before EndDrawing, whose event poll may already bring the next change, and with the
+  // cursor as it was drawn.
+  shown.take(scene, part);
+  shown.cursor = scene == sceneos ? Renderer::cursordrawn() : -1;
   EndDrawing();
-  std::swap(shown, now);
   known = true;
   lastrested = false;
   ++presents;
@@ -156,7 +165,7 @@ void show(std::int32_t scene, const Scene& part, void (*drawpicture)()) {
   // The debug overlay counts the frames drawn per second, which only drawing every frame keeps.
   const bool counting = debug && scene == sceneos;
   if (lost || counting || !known || !(now == shown)) {
-    present(drawpicture);
+    present(scene, part, drawpicture);
     return;
   }
   if (check != nullptr) {
@@ -169,8 +178,7 @@ void show(std::int32_t scene, const Scene& part, void (*drawpicture)()) {
 
 void draw(std::int32_t scene, const Scene& part, void (*drawpicture)()) {
   Platform::picturelost();
-  now.take(scene, part);
-  present(drawpicture);
+  present(scene, part, drawpicture);
 }
 
 void framerate(int rate) {

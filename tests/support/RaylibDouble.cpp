@@ -222,13 +222,15 @@ bool same(const Rectangle& a, const Rectangle& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+// The same pixels: camoffsety only says which camera was in force, and viewx, viewy and viewzoom
+// already hold what it does to the draw.
 bool same(const DrawCall& a, const DrawCall& b) {
   return a.kind == b.kind && a.text == b.text && a.x == b.x && a.y == b.y && a.x2 == b.x2 &&
          a.y2 == b.y2 && a.size == b.size && a.spacing == b.spacing && a.color.r == b.color.r &&
          a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a &&
          a.fontid == b.fontid && a.textureid == b.textureid && same(a.source, b.source) &&
-         same(a.dest, b.dest) && a.inmode2d == b.inmode2d && a.camoffsety == b.camoffsety &&
-         a.viewy == b.viewy && a.viewx == b.viewx && a.viewzoom == b.viewzoom;
+         same(a.dest, b.dest) && a.inmode2d == b.inmode2d && a.viewy == b.viewy &&
+         a.viewx == b.viewx && a.viewzoom == b.viewzoom;
 }
 
 }  // namespace

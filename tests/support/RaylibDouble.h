@@ -155,7 +155,7 @@ std::vector<DrawCall> calls(DrawCall::Kind kind);
 int defaultwidth(const std::string& text, int size);
 // The window system tells the window that it lost its picture (uncovered, mapped again).
 void expose();
-// Where two draw logs first differ, or "" when they are the same.
+// Where two draw logs first differ in what reaches the screen, or "" when nowhere.
 std::string difference(const std::vector<DrawCall>& a, const std::vector<DrawCall>& b);
 
 }  // namespace fake
