@@ -84,6 +84,11 @@ int main(int argc, char** argv) {
   if (wanted("speech")) speechfigures();
   if (wanted("cat")) catfigures(gamefolder / "apps" / "homedir");
   if (wanted("apps")) bigfilefigures(gamefolder / "apps" / "homedir");
+  if (wanted("idle")) {
+    // On Linux raylib's window handle points at the X window's id.
+    idlefigures(home, gamefolder / "apps" / "homedir",
+                *static_cast<const unsigned long*>(GetWindowHandle()));
+  }
   if (wanted("startup")) {
     startupfigures(fs::read_symlink("/proc/self/exe").string(), gamefolder, home);
   }

@@ -120,12 +120,8 @@ class FontMetrics {
 
 FontMetrics metrics;
 
-// The rows on screen: the running app's buffer where it stands, else the shell's.
-const ConsoleRows& shownrows() {
-  if (apprunning == ownereditor) return simpleedit::editorbuff;
-  if (apprunning == ownerbrowser) return browser::browserbuff;
-  return stringbuffer;
-}
+// The cursor as the last renderer() drew it (cursordrawn()).
+int cursorshown = -1;
 
 using Reflow::Piece;
 
@@ -439,8 +435,8 @@ void drawrows(Text& t, Pos top, long long last, bool open) {
     for (std::size_t sub = static_cast<std::size_t>(p.sub); sub < pieces.size() && k <= last;
          ++sub, ++k) {
       drawpiece(text, pieces, sub, k);
-      if (p.line == n && sub + 1 == pieces.size() &&
-          static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
+      if (p.line == n && sub + 1 == pieces.size()) cursorshown = cursorlit() ? 1 : 0;
+      if (p.line == n && sub + 1 == pieces.size() && cursorshown == 1) {
         const Piece& c = pieces[sub];
         const float w = openwidth(text.substr(c.begin, c.end - c.begin));
         const int y = static_cast<int>(consolerowpitch * k + 22);
@@ -529,6 +525,18 @@ bool wantshown() {
 }  // namespace
 
 bool tablesfit(const std::string& data) { return directoryfits(data); }
+
+const ConsoleRows& shownrows() {
+  if (apprunning == ownereditor) return simpleedit::editorbuff;
+  if (apprunning == ownerbrowser) return browser::browserbuff;
+  return stringbuffer;
+}
+
+bool cursorlit() { return static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0; }
+
+int cursordrawn() { return cursorshown; }
+
+Place backplace() { return Place{back.on ? 1 : 0, back.top.line, back.top.sub, back.applied}; }
 
 int visiblerows() {
   // Larger text shows fewer rows, so the open line never leaves the window.
@@ -670,6 +678,7 @@ void renderer() {
       static_cast<long long>(std::ceil((::View::consoleheight() + above) / consolerowpitch)) - 1;
   if (!f.rows.empty()) last = std::min(last, static_cast<long long>(f.first) - 1);
   placerows();
+  cursorshown = -1;
 
   // A running app draws its own rows and rectangles before the console draws its copy of them,
   // so their glyph edges blend twice: that heavier look is how the editor and pages appear.

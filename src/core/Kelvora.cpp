@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
@@ -19,6 +20,7 @@
 #include "console/Renderer.h"
 #include "core/Boot.h"
 #include "core/Consts.h"
+#include "core/Picture.h"
 #include "core/StaticVars.h"
 #include "core/View.h"
 #include "cutscene/CutscenePlayer.h"
@@ -480,7 +482,8 @@ void startup(int argc, char** argv) {
   SetConfigFlags(FLAG_MSAA_4X_HINT);
   if (fullscreen && !IsWindowFullscreen()) ToggleFullscreen();
   SetExitKey(0);
-  SetTargetFPS(60);
+  Picture::framerate(60);
+  Picture::forget();
   loadmanual();
   loadapppaths();
   // Anything that is not a whole, sensible font file gets the default font, as a missing file
@@ -531,39 +534,46 @@ void wipesave() {
   std::exit(0);
 }
 
+namespace {
+
+// What the title's picture shows besides its fixed words: the highlighted entry and whether the
+// question stands. A second game on the folder shows its own line instead.
+struct TitleShot {
+  TitleEntry lit = TitleEntry::none;
+  bool asked = false;
+  bool languagelit = false;  // the pointer over the language line
+};
+TitleShot titleshot;
+
+// The operating system's frame begins its picture before the keyboard's owner runs: it is
+// cleared to the background colour and seen through the console's camera as they stood then.
+Color osclear{};
+Camera2D osview{};
+
+CutscenePlayer::Shot endingshot{CutscenePlayer::Shot::nothing, Texture{}};
+
 // The title of a game that found another one running from its folder: it says so and offers
 // nothing to click.
 void othergametitle(const TitleLayout& l) {
   Glyphs::drawtext(tr(titletext), l.titlex, l.titley, 72, WHITE);
   const int width = Glyphs::measuretext(tr(othergameline), 20);
   Glyphs::drawtext(tr(othergameline), WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
-  ClearBackground(BLACK);
-  View::endscreen();
-  EndDrawing();
 }
 
-void titleframe() {
-  BeginDrawing();
+void titleupdate() {
   // A second game on the folder changes nothing, the text size included.
   if (!othergame) textscalekeys();
   const TitleLayout l = titlelayout();
-  const float zoom = titlezoom(l);
-  View::beginscreen(zoom, titlecentre());
-  setmouserect(zoom);
-  if (othergame) {
-    othergametitle(l);
-    return;
-  }
+  setmouserect(titlezoom(l));
+  titleshot = TitleShot{};
+  if (othergame) return;
   titlemouse(l);
   titlekeys(l);
   titlelanguage(l);
   const TitleEntry entered = titleentered(l);
   keepwipeasked(l);
-  const TitleEntry lit = titlehighlight(l);
+  titleshot.lit = titlehighlight(l);
   const bool clicked = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
-  Glyphs::drawtext(tr(titletext), l.titlex, l.titley, 72, WHITE);
-
-  Glyphs::drawtext(tr(storytext), l.storyx, l.storyy, 72, lit == TitleEntry::story ? WHITE : GRAY);
   const TitleEntry under = undermouse(l);
   if ((under == TitleEntry::story && clicked) || entered == TitleEntry::story) {
     currentscene = sceneos;
@@ -571,29 +581,49 @@ void titleframe() {
     Speech::silence();
     Speech::answer();
   }
-
-  Glyphs::drawtext(tr(multitext), l.multix, l.multiy, 48, DARKGRAY);
-
-  Glyphs::drawtext(tr(wipetext), l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
   // A click is aimed and wipes at once; Enter, which a stray key can give, asks first.
   if (under == TitleEntry::wipe && clicked) wipesave();
   if (entered == TitleEntry::wipe) {
     if (wipeasked) wipesave();
     askwipe();
   }
-  if (wipeasked) Glyphs::drawtext(tr(wipeprompt), l.promptx, l.prompty, l.promptsize, WHITE);
-  if (l.languageshown) {
-    const bool over = CheckCollisionRecs(mouserect, l.languagebox);
-    Glyphs::drawtext(languageline().c_str(), l.languagex, l.languagey, l.languagesize, over ? WHITE : GRAY);
-  }
+  titleshot.asked = wipeasked;
+  titleshot.languagelit = l.languageshown && CheckCollisionRecs(mouserect, l.languagebox);
+}
 
+void titledraw() {
+  const TitleLayout l = titlelayout();
+  View::beginscreen(titlezoom(l), titlecentre());
+  if (othergame) {
+    othergametitle(l);
+  } else {
+    const TitleEntry lit = titleshot.lit;
+    Glyphs::drawtext(tr(titletext), l.titlex, l.titley, 72, WHITE);
+    Glyphs::drawtext(tr(storytext), l.storyx, l.storyy, 72,
+                     lit == TitleEntry::story ? WHITE : GRAY);
+    Glyphs::drawtext(tr(multitext), l.multix, l.multiy, 48, DARKGRAY);
+    Glyphs::drawtext(tr(wipetext), l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
+    if (titleshot.asked) {
+      Glyphs::drawtext(tr(wipeprompt), l.promptx, l.prompty, l.promptsize, WHITE);
+    }
+    if (l.languageshown) {
+      Glyphs::drawtext(languageline().c_str(), l.languagex, l.languagey, l.languagesize,
+                       titleshot.languagelit ? WHITE : GRAY);
+    }
+  }
   // Cleared last on purpose: the texts sit in raylib's batch until it is drawn.
   ClearBackground(BLACK);
   View::endscreen();
-  EndDrawing();
 }
 
-void osframe() {
+Picture::Scene titlepart() {
+  // The language line is shown, and lit, as the game's language and the pointer have it.
+  const std::int64_t lines =
+      (othergame ? 1 : 0) | (showlanguage() ? 2 : 0) | (titleshot.languagelit ? 4 : 0);
+  return Picture::Scene{lines, static_cast<std::int64_t>(titleshot.lit), titleshot.asked ? 1 : 0};
+}
+
+void osupdate() {
   if (!booted) {
     HideCursor();
     bootsequence();
@@ -611,9 +641,8 @@ void osframe() {
 
   Renderer::fitfont();
 
-  BeginDrawing();
-  ClearBackground(bgcolor);
-  BeginMode2D(View::console(cam));
+  osclear = bgcolor;
+  osview = View::console(cam);
   switch (apprunning) {
     case ownershell:
       Input::inputhandling();
@@ -627,35 +656,81 @@ void osframe() {
     default:
       break;
   }
+}
+
+void osdraw() {
+  ClearBackground(osclear);
+  BeginMode2D(osview);
   Renderer::renderer();
   EndMode2D();
   View::beginscreen();
   Renderer::overlay();
   View::endscreen();
   Renderer::notices();
-  EndDrawing();
+}
+
+std::int64_t bits(float f) {
+  std::int32_t b = 0;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+Picture::Scene ospart() {
+  const std::int64_t clear = (static_cast<std::int64_t>(osclear.r) << 24) |
+                             (static_cast<std::int64_t>(osclear.g) << 16) |
+                             (static_cast<std::int64_t>(osclear.b) << 8) | osclear.a;
+  // The console's camera only zooms and moves up and down, and the renderer places the rows by
+  // their screen row whatever its vertical offset: that offset never reaches the pixels.
+  return Picture::Scene{clear, bits(osview.offset.x), bits(osview.zoom)};
+}
+
+void endingupdate() { endingshot = CutscenePlayer::tick(); }
+
+void endingdraw() {
+  View::beginscreen();
+  CutscenePlayer::draw(endingshot);
+  View::endscreen();
+}
+
+Picture::Scene endingpart() {
+  return Picture::Scene{static_cast<std::int64_t>(endingshot.kind), endingshot.texture.id,
+                        (static_cast<std::int64_t>(endingshot.texture.width) << 32) |
+                            static_cast<std::uint32_t>(endingshot.texture.height)};
+}
+
+}  // namespace
+
+void titleframe() {
+  titleupdate();
+  Picture::draw(scenetitle, titlepart(), titledraw);
+}
+
+void osframe() {
+  osupdate();
+  Picture::draw(sceneos, ospart(), osdraw);
 }
 
 void endingframe() {
-  BeginDrawing();
-  View::beginscreen();
-  CutscenePlayer::endingtick();
-  View::endscreen();
-  EndDrawing();
+  endingupdate();
+  Picture::draw(sceneending, endingpart(), endingdraw);
 }
 
 void frame() {
   followwindowsize();
   Speech::frame();
+  // The frame shows the scene it began in, even when its update moved on to the next.
   switch (currentscene) {
     case scenetitle:
-      titleframe();
+      titleupdate();
+      Picture::show(scenetitle, titlepart(), titledraw);
       break;
     case sceneos:
-      osframe();
+      osupdate();
+      Picture::show(sceneos, ospart(), osdraw);
       break;
     case sceneending:
-      endingframe();
+      endingupdate();
+      Picture::show(sceneending, endingpart(), endingdraw);
       break;
     default:
       break;

@@ -9,8 +9,10 @@ namespace Game {
 // Start-up in its fixed order: save file, window, audio, cutscene, flags, tables, font, camera.
 // --speech on the command line turns speech on for the run.
 void startup(int argc = 0, char** argv = nullptr);
-// One iteration of the main loop for the scene that currentscene names.
+// One iteration of the main loop for the scene that currentscene names: the scene runs, and its
+// picture is drawn when it changed (core/Picture.h).
 void frame();
+// One frame of one scene, drawn whether or not its picture changed.
 void titleframe();
 void osframe();
 void endingframe();

@@ -7,6 +7,7 @@
 
 #include "console/Glyphs.h"
 #include "core/Consts.h"
+#include "core/Picture.h"
 #include "core/StaticVars.h"
 #include "cutscene/EndingWords.h"
 #include "platform/FileIO.h"
@@ -34,10 +35,8 @@ std::vector<std::string> creditrows() {
   return rows;
 }
 void showcredits() {
-  ClearBackground(Color{0, 0, 0, 255});
   // Escape stays harmless in the terminal; only here does it end the game.
   SetExitKey(KEY_ESCAPE);
-  Glyphs::drawtext(tr(credits), 0, 0, 48, Color{255, 255, 255, 255});
 }
 
 void endingmoment() {
@@ -46,12 +45,12 @@ void endingmoment() {
   Speech::answer();
   for (const std::string& row : creditrows()) Speech::say(row);
   PlaySound(gunshot);
-  SetTargetFPS(60);
+  Picture::framerate(60);
 }
 
-// Draws the current image, then moves on, so the first image is seen and the last only once.
+// Shows the current image, then moves on, so the first image is seen and the last only once.
 // Only reached before the ending is over, so the current image is always one of the frames.
-void playframe() {
+Shot playframe() {
   // The monitor's words are said as the frame that shows them is drawn.
   for (const endingwords::Line& line : endingwords::lines) {
     if (line.from == i) {
@@ -62,14 +61,10 @@ void playframe() {
   for (const endingwords::Line& picture : endingwords::pictures) {
     if (picture.from == i) Speech::say(tr(picture.text));
   }
-  SetTargetFPS(12);
-  ClearBackground(Color{0, 0, 0, 255});
-  const Rectangle source{0, 0, static_cast<float>(currentvar.width),
-                         static_cast<float>(currentvar.height)};
-  const Rectangle dest{0, 0, static_cast<float>(WindowSize.width),
-                       static_cast<float>(WindowSize.height)};
-  DrawTexturePro(currentvar, source, dest, Vector2{0, 0}, 0, Color{255, 255, 255, 255});
+  Picture::framerate(12);
+  const Shot shot{Shot::image, currentvar};
   playcutscene();
+  return shot;
 }
 
 }  // namespace
@@ -121,12 +116,9 @@ void playcutscene() {
   }
 }
 
-void endingtick() {
+Shot tick() {
   if (!framesloaded) {
-    if (framesfollow) {
-      ClearBackground(Color{0, 0, 0, 255});
-      return;
-    }
+    if (framesfollow) return Shot{Shot::black, Texture{}};
     framesloaded = true;
     try {
       loadframes();
@@ -136,10 +128,26 @@ void endingtick() {
   }
   if (cutscenefinished) {
     showcredits();
-  } else if (ended) {
+    return Shot{Shot::credits, Texture{}};
+  }
+  if (ended) {
     endingmoment();
-  } else {
-    playframe();
+    return Shot{Shot::nothing, Texture{}};
+  }
+  return playframe();
+}
+
+void draw(const Shot& shot) {
+  if (shot.kind == Shot::nothing) return;
+  ClearBackground(Color{0, 0, 0, 255});
+  if (shot.kind == Shot::credits) {
+    Glyphs::drawtext(tr(credits), 0, 0, 48, Color{255, 255, 255, 255});
+  } else if (shot.kind == Shot::image) {
+    const Rectangle source{0, 0, static_cast<float>(shot.texture.width),
+                           static_cast<float>(shot.texture.height)};
+    const Rectangle dest{0, 0, static_cast<float>(WindowSize.width),
+                         static_cast<float>(WindowSize.height)};
+    DrawTexturePro(shot.texture, source, dest, Vector2{0, 0}, 0, Color{255, 255, 255, 255});
   }
 }
 

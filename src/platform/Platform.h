@@ -77,4 +77,10 @@ bool quitasked();
 // rescue runs first (it must draw nothing and touch no window), then the process ends with a
 // non-zero status. Nothing happens where the display cannot fail that way.
 void ondisplaylost(void (*rescue)());
+
+// Whether the game's window lost its picture since the last call and must be drawn again, though
+// nothing in it changed: an X server without a compositor keeps nothing of a window that was
+// covered or unmapped, and says so. Always false where the window system keeps the picture (a
+// composited desktop, the browser's canvas).
+bool picturelost();
 }  // namespace Platform

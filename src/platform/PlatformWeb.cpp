@@ -74,4 +74,7 @@ std::vector<std::string> languages() {
 // No other program can take the page's canvas away from under the game.
 void ondisplaylost(void (* /*rescue*/)()) {}
 
+// The canvas shows its last picture until a new one is drawn.
+bool picturelost() { return false; }
+
 }  // namespace Platform

@@ -394,4 +394,7 @@ std::vector<std::string> systemfonts() {
   return paths;
 }
 
+// The desktop composites every window (always, since Windows 8) and keeps its last picture.
+bool picturelost() { return false; }
+
 }  // namespace Platform

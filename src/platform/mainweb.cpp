@@ -13,6 +13,7 @@
 
 #include "BootDigest.h"
 #include "core/Kelvora.h"
+#include "core/Picture.h"
 #include "core/StaticVars.h"
 #include "platform/Platform.h"
 #include "speech/Speech.h"
@@ -213,7 +214,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
   CutscenePlayer::framesfollow = true;
   Game::startup();
   // The browser paces the frames; a frame-rate wait inside a frame would only spin.
-  SetTargetFPS(0);
+  Picture::framerate(0);
   emscripten_set_main_loop(frame, 0, 0);
 }
 

@@ -75,11 +75,23 @@ lastwords() {
 }
 credits() { [ "$(maxchannel "$1" 0 0 400 60)" -ge 250 ] && [ "$(pixel "$1" 790 590)" = "0,0,0" ]; }
 
-command "browser kelvora.onion"
+# The ending shows every one of its pictures, then the frame of the shot and the credits, which
+# then stay on the screen with nothing more drawn.
+pictures=$(find "$GAME/assets/endingcutscene" -name '*.png' | wc -l)
+typetext "browser kelvora.onion"
+before=$(presented)
+key Return
 wait_screen 10-cutscene 15 lastwords >/dev/null
 start=$SECONDS
 wait_screen 11-credits 60 credits >/dev/null
 echo "ending: about $((SECONDS - start)) s from the screen's last words to the credits"
+frames 10
+shown=$(($(presented) - before))
+echo "ending: $shown pictures shown for its $pictures frames"
+((shown >= pictures + 2)) || fail "the ending showed $shown pictures, fewer than its $pictures frames and the credits"
+after=$(presented)
+frames 30
+[ "$(presented)" = "$after" ] || fail "the credits are drawn again while nothing changes"
 key Escape
 wait_exit 10
 status=$STATUS

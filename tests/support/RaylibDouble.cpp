@@ -207,6 +207,47 @@ std::vector<DrawCall> calls(DrawCall::Kind kind) {
 
 int defaultwidth(const std::string& text, int size) { return MeasureText(text.c_str(), size); }
 
+void expose() {
+  if (state().refresh != nullptr) state().refresh(nullptr);
+}
+
+namespace {
+
+std::string describe(const DrawCall& c) {
+  return "kind " + std::to_string(c.kind) + " \"" + c.text + "\" at " + std::to_string(c.x) + "," +
+         std::to_string(c.y) + " colour " + std::to_string(c.color.r) + "," +
+         std::to_string(c.color.g) + "," + std::to_string(c.color.b) + "," +
+         std::to_string(c.color.a);
+}
+
+bool same(const Rectangle& a, const Rectangle& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// The same pixels: camoffsety only says which camera was in force, and viewx, viewy and viewzoom
+// already hold what it does to the draw.
+bool same(const DrawCall& a, const DrawCall& b) {
+  return a.kind == b.kind && a.text == b.text && a.x == b.x && a.y == b.y && a.x2 == b.x2 &&
+         a.y2 == b.y2 && a.size == b.size && a.spacing == b.spacing && a.color.r == b.color.r &&
+         a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a &&
+         a.fontid == b.fontid && a.textureid == b.textureid && same(a.source, b.source) &&
+         same(a.dest, b.dest) && a.inmode2d == b.inmode2d && a.viewy == b.viewy &&
+         a.viewx == b.viewx && a.viewzoom == b.viewzoom;
+}
+
+}  // namespace
+
+std::string difference(const std::vector<DrawCall>& a, const std::vector<DrawCall>& b) {
+  for (std::size_t i = 0; i < a.size() || i < b.size(); ++i) {
+    if (i >= a.size()) return "draw " + std::to_string(i) + " missing, was " + describe(b[i]);
+    if (i >= b.size()) return "draw " + std::to_string(i) + " added: " + describe(a[i]);
+    if (!same(a[i], b[i])) {
+      return "draw " + std::to_string(i) + ": " + describe(a[i]) + ", was " + describe(b[i]);
+    }
+  }
+  return "";
+}
+
 }  // namespace fake
 
 using fake::DrawCall;
@@ -215,6 +256,8 @@ using fake::state;
 // ---- window and frame ----
 
 void InitWindow(int width, int height, const char* title) {
+  static long opened = 0;
+  state().windowhandle = ++opened;
   state().windowopen = !state().windowfails;
   state().loglevelatinit = state().loglevel;
   state().configflagsatinit = state().configflags;
@@ -232,6 +275,19 @@ void CloseWindow(void) { state().windowopen = false; }
 bool WindowShouldClose(void) { return state().closerequested; }
 bool IsWindowReady(void) { return state().windowopen; }
 bool IsWindowFullscreen(void) { return state().fullscreen; }
+bool IsWindowFocused(void) { return state().focused; }
+bool IsWindowMinimized(void) { return state().minimized; }
+// The window raylib opened is GLFW's current one; every window the double opens has a handle of
+// its own, never dereferenced.
+GLFWwindow* glfwGetCurrentContext(void) {
+  if (!state().windowopen) return nullptr;
+  return reinterpret_cast<GLFWwindow*>(static_cast<std::uintptr_t>(state().windowhandle));
+}
+GLFWwindowrefreshfun glfwSetWindowRefreshCallback(GLFWwindow*, GLFWwindowrefreshfun callback) {
+  const GLFWwindowrefreshfun before = state().refresh;
+  state().refresh = callback;
+  return before;
+}
 // Like raylib: fullscreen takes the monitor's size and leaving it gives the window its old size
 // back, each a resize the next frame sees.
 void ToggleFullscreen(void) {
@@ -313,12 +369,12 @@ int GetRandomValue(int min, int max) {
 
 void BeginDrawing(void) {
   state().indrawing = true;
+  state().begins++;
   state().draws.clear();
 }
-void EndDrawing(void) {
+// Like raylib's event poll, with the frame's wait before it: edges and queues last one frame.
+void PollInputEvents(void) {
   fake::State& st = state();
-  st.indrawing = false;
-  // Like raylib's event poll: edges and queues last one frame.
   st.pressed.clear();
   st.released.clear();
   st.keyqueue.clear();
@@ -326,6 +382,13 @@ void EndDrawing(void) {
   st.mousepressed = false;
   st.frames++;
   st.time += 1.0 / (st.targetfps > 0 ? st.targetfps : 60);
+}
+void EndDrawing(void) {
+  fake::State& st = state();
+  st.indrawing = false;
+  st.presents++;
+  st.shown = st.draws;
+  PollInputEvents();
 }
 void ClearBackground(Color color) {
   DrawCall c{};
