@@ -14,6 +14,8 @@ constexpr double repeatdelay = 0.5;
 constexpr double repeatgap = 1.0 / 30;
 // A stalled frame catches up with a few repeats, never with a whole line at once.
 constexpr int maxrepeatsperframe = 4;
+// How many characters raylib queues in a frame at most.
+constexpr int charqueuesize = 16;
 
 // When the held Backspace next repeats; negative while it is not held.
 double nextrepeat = -1;
@@ -81,8 +83,16 @@ Frame take() {
   // AltGr arrives as Ctrl+Alt on some systems; what it types is a character of the layout.
   const bool alt = modifier(frame.keys, {KEY_LEFT_ALT, KEY_RIGHT_ALT});
   const bool chord = ctrl && !alt;
-  for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) {
-    if (!chord) frame.text.push_back(c);
+  // raylib's browser back end queues a 0 for every key that types nothing (Shift, Insert, an
+  // arrow), which reads as the queue's end: the characters behind it are read all the same.
+  for (int zeros = 0; zeros < charqueuesize;) {
+    const int c = GetCharPressed();
+    if (c == 0) {
+      ++zeros;
+    } else {
+      zeros = 0;
+      if (!chord) frame.text.push_back(c);
+    }
   }
   const bool shift = IsKeyDown(KEY_LEFT_SHIFT) || IsKeyDown(KEY_RIGHT_SHIFT);
   for (const int key : frame.keys) {

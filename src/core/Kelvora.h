@@ -56,7 +56,6 @@ void mediaarrived();
 // Whether the one-time boot of the first OS frame has run (tests reset it with the rest).
 extern bool booted;
 // Whether the picture's own size follows the window's, as on the desktop, where a larger window
-// shows more. The web page sizes the canvas's pixels to the room it has instead, and the picture
-// keeps its size and is scaled into them.
+// shows more. The web page sets both from the room it has instead.
 extern bool windowsizefollows;
 }  // namespace Game

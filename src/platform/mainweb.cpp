@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "BootDigest.h"
+#include "core/Consts.h"
 #include "core/Kelvora.h"
 #include "core/Picture.h"
 #include "core/StaticVars.h"
@@ -207,8 +208,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
   }
   Platform::persist();
   Speech::install(Speech::platformbackend());
-  // The page gives the canvas as many pixels as it shows (kelvora_canvas); the picture is
-  // scaled into them, sharp on any screen, and keeps its own size.
+  // The page sets the picture's size itself (kelvora_canvas): the room it has, never a size
+  // saved by another screen.
   Game::windowsizefollows = false;
   // The page fetches the music and the ending's frames once the title shows (kelvora_media).
   CutscenePlayer::framesfollow = true;
@@ -218,9 +219,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
   emscripten_set_main_loop(frame, 0, 0);
 }
 
-// The page's canvas shows width x height real pixels: the picture is drawn into that many.
-extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_canvas(int width, int height) {
-  if (!IsWindowReady() || width <= 0 || height <= 0) return;
+// The page's canvas covers cssw x cssh CSS pixels and shows width x height real pixels. The
+// picture is laid out on the CSS size, as the desktop's on its window's, and drawn into the real
+// pixels, sharp on any screen: a console row is as high on a phone as on a desktop page.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_canvas(int width, int height, int cssw, int cssh) {
+  if (!IsWindowReady() || width <= 0 || height <= 0 || cssw <= 0 || cssh <= 0) return;
+  WindowSize = WindowDims{cssw, cssh};
   if (width == GetRenderWidth() && height == GetRenderHeight()) return;
   SetWindowSize(width, height);
 }

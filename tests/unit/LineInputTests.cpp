@@ -167,6 +167,18 @@ TEST_F(LineInput, CtrlChordsTypeNothingAndPastesTypeTheClipboard) {
       {"AltGrTypes", {chord({KEY_Q}, {KEY_LEFT_CONTROL, KEY_RIGHT_ALT}, "@")}, "", "@", {}},
       {"CtrlVPastes", {chord({KEY_LEFT_CONTROL, KEY_V}, {}, "v")}, "ls", "ls", {}},
       {"ShiftInsertPastes", {chord({KEY_INSERT}, {KEY_LEFT_SHIFT}, "")}, "ls", "ls", {}},
+      // The browser's back end queues a 0 for each key that types nothing, before and between
+      // the characters typed in the same frame.
+      {"KeysThatTypeNothingAmongTheCharacters",
+       {[] {
+         fake::FrameInput in;
+         in.press = {KEY_LEFT_SHIFT, KEY_INSERT};
+         in.codepoints = {0, 'l', 0, 0, 'S'};
+         return in;
+       }()},
+       "",
+       "lS",
+       {}},
       {"PastedLineBreakRunsTheLine", {chord({KEY_V}, {KEY_LEFT_CONTROL}, "")}, "a\nb", "b", {"a"}},
       {"CrLfIsOneBreakAndTabsAreDropped",
        {chord({KEY_V}, {KEY_LEFT_CONTROL}, "")},

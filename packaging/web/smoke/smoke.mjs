@@ -4,9 +4,12 @@
 // over; checks what a screen reader gets (the canvas as an application named Kelvora, and the
 // live region holding what ls and a page printed, in the browser's accessibility tree too), the
 // page itself (loading bar, favicon, the keys kept from the browser, fullscreen and back), a
-// phone with touch (the hidden text field, the Esc button) and the browsers that keep no saves
-// or have no WebGL, and two tabs of one browser, of which only one plays at a time. Waits for
-// what the canvas or the page shows, never for a fixed time.
+// phone with touch upright and on its side, its on-screen keyboard open or not (the game fills
+// the page above its keys in rows and keys a finger's size; the hidden text field, the touch
+// keys), typing (Ctrl chords, pasting, a held Backspace, a long answer kept whole in the live
+// region), the browsers that keep no saves or have no WebGL, and two tabs of one browser, of
+// which only one plays at a time. Waits for what the canvas or the page shows, never for a fixed
+// time.
 // Usage: node smoke.mjs WEB_DIR SCREENSHOT_DIR SHIPPED_HOMEDIR
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -84,16 +87,16 @@ function rows(png, color, from = 0, to = Math.ceil(png.height / ROW)) {
   return count;
 }
 
-// How many console rows (rows rows of the game's picture at a time) hold a bright pixel: text in
-// a picture scaled to the canvas's size, where no pixel keeps its exact colour.
-function brightrows(png, rows = 1) {
-  const rowheight = (ROW * rows * png.width) / 800;
+const bright = (png, i, level = 150) => png.data[i] + png.data[i + 1] + png.data[i + 2] > 3 * level;
+
+// How many console rows, each rowheight pixels of the screenshot high, hold a bright pixel: text
+// drawn at a size where no pixel keeps its exact colour (a phone's screen).
+function brightrows(png, rowheight) {
   let count = 0;
   for (let row = 0; row * rowheight < png.height; row++) {
     search: for (let y = Math.floor(row * rowheight); y < Math.min(Math.floor((row + 1) * rowheight), png.height); y++) {
       for (let x = 0; x < png.width; x++) {
-        const i = (y * png.width + x) * 4;
-        if (png.data[i] + png.data[i + 1] + png.data[i + 2] > 3 * 150) {
+        if (bright(png, (y * png.width + x) * 4)) {
           count++;
           break search;
         }
@@ -101,6 +104,47 @@ function brightrows(png, rows = 1) {
     }
   }
   return count;
+}
+
+// How many bright pixels each pixel row of the screenshot holds.
+function inkprofile(png, level = 150) {
+  const profile = new Float64Array(png.height);
+  for (let y = 0; y < png.height; y++) {
+    for (let x = 0; x < png.width; x++) if (bright(png, (y * png.width + x) * 4, level)) profile[y]++;
+  }
+  return profile;
+}
+
+// The runs of pixel rows from the row from down that hold ink, top to bottom, as [first, last]:
+// the lines of a text drawn with room between them (the title's).
+function bands(png, level, from = 0) {
+  const found = [];
+  inkprofile(png, level).forEach((n, y) => {
+    if (!n || y < from) return;
+    if (found.length && found.at(-1)[1] === y - 1) found.at(-1)[1] = y;
+    else found.push([y, y]);
+  });
+  return found;
+}
+
+// The distance in pixels from one text row to the next in the screenshot: the first strong peak
+// of the ink profile's autocorrelation (lines of text repeat at their pitch, whatever they say).
+function rowpitch(png) {
+  const p = inkprofile(png);
+  const mean = p.reduce((a, b) => a + b, 0) / p.length;
+  const d = p.map((v) => v - mean);
+  const corr = [];
+  for (let lag = 0; lag < p.length / 2; lag++) {
+    let sum = 0;
+    for (let y = 0; y + lag < p.length; y++) sum += d[y] * d[y + lag];
+    corr.push(sum / (p.length - lag));
+  }
+  let top = 0;
+  for (let lag = 6; lag < corr.length; lag++) top = Math.max(top, corr[lag]);
+  for (let lag = 6; lag < corr.length - 1; lag++) {
+    if (corr[lag] >= 0.6 * top && corr[lag] >= corr[lag - 1] && corr[lag] >= corr[lag + 1]) return lag;
+  }
+  return 0;
 }
 
 // Takes screenshots until check(png) holds; the last one is kept under name.
@@ -375,13 +419,13 @@ async function desktop(browser, url, seen) {
   await page.keyboard.press('F11');
   await until('fullscreen after F11', () => {
     const r = document.getElementById('canvas').getBoundingClientRect();
-    const s = Math.min(innerWidth / 800, innerHeight / 600);
-    // The picture keeps its proportions and meets the screen's edges on its longer side.
-    const meets = Math.abs(r.width - screen.width) <= 1 || Math.abs(r.height - screen.height) <= 1;
+    // The game takes the whole screen...
+    const covers = Math.abs(r.width - innerWidth) <= 1 && Math.abs(r.height - innerHeight) <= 1 &&
+      Math.abs(innerWidth - screen.width) <= 1 && Math.abs(innerHeight - screen.height) <= 1;
     // ...drawn with as many pixels as it covers.
     const c = document.getElementById('canvas');
-    const drawn = Math.abs(c.width - r.width) <= 1 && Math.abs(c.height - r.height) <= 1;
-    return !!document.fullscreenElement && meets && drawn && Math.abs(r.width - 800 * s) <= 1 && Math.abs(r.height - 600 * s) <= 1;
+    const drawn = Math.abs(c.width - r.width * devicePixelRatio) <= 1 && Math.abs(c.height - r.height * devicePixelRatio) <= 1;
+    return !!document.fullscreenElement && covers && drawn;
   });
   const full = await cssize();
   await page.keyboard.press('F11');
@@ -452,21 +496,66 @@ async function desktop(browser, url, seen) {
   await page.close();
 }
 
-// A phone: 390 x 844 with touch. The STORY tap boots, the hidden text field takes what the
-// on-screen keyboard types (characters, Backspace, Enter) and the Esc button closes a page.
+// The canvas's box and pixels, the room above the touch keys and the keys' sizes, in CSS pixels.
+const layout = () => page.evaluate(() => {
+  const canvas = document.getElementById('canvas');
+  const box = canvas.getBoundingClientRect();
+  const keys = document.getElementById('touchkeys');
+  const buttons = [...keys.querySelectorAll('button')].map((b) => b.getBoundingClientRect());
+  return {
+    page: [innerWidth, innerHeight], dpr: devicePixelRatio,
+    canvas: [box.left, box.top, box.width, box.height], pixels: [canvas.width, canvas.height],
+    keys: keys.hidden ? null : [keys.getBoundingClientRect().top, keys.getBoundingClientRect().bottom],
+    key: [Math.min(...buttons.map((b) => b.width)), Math.min(...buttons.map((b) => b.height))],
+    keysright: Math.max(...buttons.map((b) => b.right)),
+  };
+});
+
+// Whether the canvas covers all of the page above the touch keys (which end at the page's foot),
+// drawn with as many pixels as it covers.
+function fills(l) {
+  const near = (a, b) => Math.abs(a - b) < 0.6;
+  const above = l.keys ? l.keys[0] : l.page[1];
+  return near(l.canvas[0], 0) && near(l.canvas[1], 0) && near(l.canvas[2], l.page[0]) &&
+    near(l.canvas[1] + l.canvas[3], above) && (!l.keys || near(l.keys[1], l.page[1])) &&
+    l.pixels[0] === Math.round(l.canvas[2] * l.dpr) && l.pixels[1] === Math.round(l.canvas[3] * l.dpr);
+}
+
+// Waits until the page, resized to viewport, has laid the game out on all of its room again.
+async function refitted(viewport, what) {
+  await page.setViewport(viewport);
+  const end = Date.now() + 30000;
+  let l;
+  while (!fills(l = await layout())) {
+    if (Date.now() > end) throw new Error(`${what}: the canvas does not fill the room above the keys: ${JSON.stringify(l)}`);
+    await pause(100);
+  }
+  return l;
+}
+
+// A phone: 390 x 844 with touch. The game fills the page above its touch keys, upright and on
+// its side, with the on-screen keyboard's room taken or not, in rows a finger's width apart; the
+// keys are large enough to hit at 320 wide. The STORY tap boots, the hidden text field takes what
+// the on-screen keyboard types (characters, Backspace, Enter), the Esc button closes a page and
+// the text size buttons change the text size.
 async function phone(browser, url, seen) {
-  const { context, logs } = await newpage(browser, { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  const portrait = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  const { context, logs } = await newpage(browser, portrait);
   await page.goto(url, { waitUntil: 'load' });
-  const [w, h] = await cssize();
-  if (w !== 390 || Math.abs(h - 292) > 1) throw new Error(`the canvas is ${w}x${h} on a 390 wide phone`);
   // The loading bar's text is bright too and lies over the canvas: the game must be running.
   await until('the game running on the phone', () => !!window.Module && Module.kelvoraRunning === true);
-  await waitfor('20-phone-title', 'the title on the phone', (png) => brightrows(png, 2) >= 2);
   if (!(await shown('#touchkeys'))) throw new Error('no row of touch keys');
+  const first = await refitted(portrait, 'upright');
+  const dpr = first.dpr;
+  // The title's lines: KELVORA, DEMO, STORY, WIPE SAVE FILE (MULTIPLAYER is too dark to count),
+  // under the Fullscreen button.
+  const under = await page.evaluate(() => document.getElementById('fullscreen').getBoundingClientRect().bottom) * dpr;
+  const titlepng = await waitfor('20-phone-title', 'the title on the phone', (png) => bands(png, 100, under).length >= 4);
+  const story = bands(titlepng, 100, under)[2];
 
   const box = await (await page.$('#canvas')).boundingBox();
   // A finger stays down for a few frames; it is held until the boot has run.
-  await page.touchscreen.touchStart(box.x + (400 * w) / 800, box.y + (270 * w) / 800);
+  await page.touchscreen.touchStart(box.x + box.width / 2, box.y + (story[0] + story[1]) / 2 / dpr);
   const end = Date.now() + 60000;
   while (!logs.some((l) => l.trim() === digest)) {
     if (Date.now() > end) throw new Error(`no boot after tapping STORY: ${logs.slice(-5).join(' | ')}`);
@@ -476,32 +565,26 @@ async function phone(browser, url, seen) {
   if (!(await page.evaluate(() => document.activeElement === document.getElementById('typing')))) {
     throw new Error('tapping the game did not give the text field the focus (no on-screen keyboard)');
   }
-  await waitfor('21-phone-boot', 'the boot text on the phone', (png) => brightrows(png) >= 8);
-  // The canvas has as many pixels as it covers on the phone's screen, so the text is drawn sharp.
-  const pixels = await page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    return [c.width, c.height, devicePixelRatio];
-  });
-  if (pixels[0] !== Math.round(w * pixels[2]) || pixels[1] !== Math.round(h * pixels[2])) {
-    throw new Error(`the canvas draws ${pixels[0]}x${pixels[1]} pixels for ${w}x${h} at ${pixels[2]} pixels a point`);
-  }
-  seen.push(`phone: canvas ${w}x${h} drawn at ${pixels[0]}x${pixels[1]} pixels, tapping STORY booted and gave the hidden text field the focus`);
+  const row = 24 * dpr;  // a console row at 100 %, in the screenshot's pixels
+  await waitfor('21-phone-boot', 'the boot text on the phone', (png) => brightrows(png, row) >= 8);
+  seen.push(`phone: the canvas covers the ${first.canvas[2]}x${first.canvas[3]} above the keys, drawn at ` +
+    `${first.pixels.join('x')} pixels; tapping STORY booted and gave the hidden text field the focus`);
 
   // What an on-screen keyboard sends: text without key events, deletions, a line break.
   const keyboard = async (text) => page.keyboard.sendCharacter(text);
   await keyboard('clearx');
   await page.evaluate(() => document.execCommand('delete'));
   await keyboard('\n');
-  await waitfor('22-phone-cleared', 'a console cleared from the on-screen keyboard', (png) => brightrows(png) <= 1);
+  await waitfor('22-phone-cleared', 'a console cleared from the on-screen keyboard', (png) => brightrows(png, row) <= 1);
   await keyboard('ls');
   await keyboard('\n');
-  await waitfor('23-phone-ls', 'ls on the phone', (png) => brightrows(png) >= 1 + homeentries);
+  await waitfor('23-phone-ls', 'ls on the phone', (png) => brightrows(png, row) >= 1 + homeentries);
   await keyboard('clear\n');
-  await waitfor('24-phone-cleared', 'clear on the phone', (png) => brightrows(png) <= 1);
+  await waitfor('24-phone-cleared', 'clear on the phone', (png) => brightrows(png, row) <= 1);
   await keyboard('browser greywire.net\n');
-  await waitfor('25-phone-page', 'the greywire.net page on the phone', (png) => brightrows(png) >= 15);
+  await waitfor('25-phone-page', 'the greywire.net page on the phone', (png) => brightrows(png, row) >= 15);
   await page.tap('#touchkeys button[data-code="Escape"]');
-  await waitfor('26-phone-closed', 'the console after the Esc button', (png) => brightrows(png) <= 3);
+  await waitfor('26-phone-closed', 'the console after the Esc button', (png) => brightrows(png, row) <= 3);
   seen.push('phone: typed "clearx", Backspace, Enter, then ls and a page from the hidden field; the Esc button closed the page');
 
   // No on-screen keyboard has Ctrl: the text size has buttons of its own.
@@ -510,28 +593,155 @@ async function phone(browser, url, seen) {
   await page.tap('#touchkeys button[data-code="Equal"]');
   await textscale(150);
   await keyboard('clear\n');
-  await waitfor('27-phone-cleared', 'clear on the phone', (png) => brightrows(png, 1.5) <= 1);
+  await waitfor('27-phone-cleared', 'clear on the phone', (png) => brightrows(png, row * 1.5) <= 1);
   await keyboard('ls\n');
-  await waitfor('28-phone-larger', 'ls in larger text', (png) => brightrows(png, 1.5) >= 1 + homeentries);
+  await waitfor('28-phone-larger', 'ls in larger text', (png) => brightrows(png, row * 1.5) >= 1 + homeentries);
   await page.tap('#touchkeys button[data-code="Minus"]');
   await textscale(125);
-  seen.push('phone: the A+ button twice made the text 150 % (saved, ls drawn in rows of 36), A- took it to 125 %');
+  await page.tap('#touchkeys button[data-code="Minus"]');
+  await textscale(100);
+  seen.push('phone: the A+ button twice made the text 150 % (saved, ls drawn in rows of 36), A- twice took it back to 100 %');
 
-  // An on-screen keyboard open over the lower part of the screen (as the viewport tag asks, the
-  // page is laid out in what is left): the game and its keys stay above it, drawn sharp.
-  await page.setViewport({ width: 390, height: 480, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
-  await until('the game and its keys above the keyboard', () => {
-    const c = document.getElementById('canvas').getBoundingClientRect();
-    const k = document.getElementById('touchkeys').getBoundingClientRect();
-    const canvas = document.getElementById('canvas');
-    return k.bottom <= innerHeight + 0.5 && c.bottom <= k.top + 0.5 && c.top >= 0 && c.height > 100 &&
-      canvas.width === Math.round(c.width * devicePixelRatio);
-  });
-  const above = await cssize();
-  await waitfor('29-phone-keyboard', 'the console above the keyboard', (png) => brightrows(png, 1.25) >= 2);
-  seen.push(`phone with the on-screen keyboard open (390x480 left): the canvas ${above.join('x')} and the keys stay above it`);
+  // Upright and on its side, with the on-screen keyboard open over the lower part of the screen
+  // or not (as the viewport tag asks, the page is laid out in what is left): the game covers all
+  // of the room above its keys, and ls shows rows at least 16 points apart at 100 %.
+  const shapes = [
+    ['upright', 390, 844], ['upright, keyboard open', 390, 480],
+    ['on its side', 844, 390], ['on its side, keyboard open', 844, 180]];
+  for (const [i, [name, width, height]] of shapes.entries()) {
+    const l = await refitted({ ...portrait, width, height }, name);
+    await keyboard('clear\n');
+    await waitfor(`29-${i}-phone-cleared`, `clear, ${name}`, (png) => brightrows(png, row) <= 1);
+    await keyboard('ls\n');
+    // The console keeps the line typed on in its upper two thirds, scrolling the rest away.
+    const rows = Math.min(homeentries + 1, Math.floor(l.canvas[3] / 1.5 / 24));
+    const png = await waitfor(`29-${i}-phone-ls`, `ls, ${name}`, (shot) => brightrows(shot, row) >= rows);
+    const pitch = rowpitch(png) / dpr;
+    if (!(pitch >= 16)) throw new Error(`${name}: rows ${pitch} points apart (see 29-${i}-phone-ls.png)`);
+    if (l.key[0] < 44 || l.key[1] < 44 || l.keysright > width + 0.5) {
+      throw new Error(`${name}: touch keys of ${l.key.join('x')} points, the last ending at ${l.keysright}`);
+    }
+    seen.push(`phone ${name} (${width}x${height}): the canvas covers the ${l.canvas[2]}x${l.canvas[3]} above the ` +
+      `keys at ${l.pixels.join('x')} pixels, rows ${pitch} points apart, keys ${l.key.map(Math.floor).join('x')}`);
+  }
+  // The narrowest phones: seven keys side by side, each one a finger can hit.
+  const narrow = await refitted({ ...portrait, width: 320, height: 568 }, 'a 320 wide phone');
+  if (narrow.key[0] < 44 || narrow.key[1] < 44 || narrow.keysright > 320.5) {
+    throw new Error(`320 wide: touch keys of ${narrow.key.join('x')} points, the last ending at ${narrow.keysright}`);
+  }
+  await screenshot('29-phone-320');
+  seen.push(`phone 320x568: the seven touch keys are ${narrow.key.map(Math.floor).join('x')} points each`);
   const errors = logs.filter((l) => l.startsWith('page error'));
   if (errors.length) throw new Error(errors.join('; '));
+  await context.close();
+}
+
+// The rightmost column of the first console row that holds ink of this colour (-1 for none):
+// where the line typed after a clear ends, its cursor included.
+function rowend(png, color) {
+  let end = -1;
+  for (let y = 0; y < ROW; y++) {
+    for (let x = end + 1; x < png.width; x++) if (same(png, (y * png.width + x) * 4, color)) end = x;
+  }
+  return end;
+}
+
+// Typing as a desktop player types: Ctrl chords type nothing, Ctrl+V and Shift+Insert paste the
+// clipboard's text as if typed (at the prompt and in the editor), a held Backspace empties the
+// line. And what a screen reader gets meanwhile: with speech off no key is echoed into the live
+// region, and an answer longer than the region's usual 40 lines stays whole there.
+async function typing(browser, url, seen) {
+  const context = await browser.createBrowserContext();
+  await context.overridePermissions(url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const { logs } = await newpage(browser, { width: 800, height: 600 }, false, context);
+  await page.goto(url, { waitUntil: 'load' });
+  await title('80-title');
+  await story(logs);
+  await waitfor('81-boot', 'the boot text', (png) => rows(png, WHITE) >= 8);
+  const clipboard = (text) => page.evaluate((t) => navigator.clipboard.writeText(t), text);
+  // A chord held until its effect shows (raylib misses a key let go within the frame it went down).
+  const chord = async (modifier, key, effect = async () => {}) => {
+    await page.keyboard.down(modifier);
+    await page.keyboard.down(key);
+    try {
+      await effect();
+    } finally {
+      await page.keyboard.up(key);
+      await page.keyboard.up(modifier);
+    }
+  };
+  const region = async () => (await spokenlines()).join('\n');
+
+  // Keys typed with speech off leave the live region as it was: a screen reader echoes them itself.
+  await line('clear', '82-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+  const quiet = await region();
+  const prompt = rowend(await screenshot('82-prompt'), WHITE);
+  await typed('abc.x', WHITE);
+  if ((await region()) !== quiet) throw new Error(`typing with speech off wrote into the live region: ${JSON.stringify((await spokenlines()).slice(-5))}`);
+  seen.push('typing with speech off writes nothing into the live region');
+
+  // A held Backspace empties a long line (one key press, repeated while held).
+  await typed('x'.repeat(40), WHITE);
+  await hold('Backspace', '83-backspace', 'the line emptied by a held Backspace',
+    (png) => rowend(png, WHITE) <= prompt + 2);
+  await line('ls', '84-ls', 'ls after the held Backspace', (png) => rows(png, WHITE) >= 1 + homeentries);
+  seen.push('a held Backspace emptied a line of 45 characters, and ls then ran');
+
+  // Ctrl+= makes the text larger and types nothing: the next line is ls, not "=ls".
+  await line('clear', '85-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+  await chord('Control', 'Equal', () => saved('has no text size 125 after Ctrl+=', (text) => text.includes('<textscale value="125"/>')));
+  await typed('cat welcome.txt', WHITE);
+  await hold('Enter', '86-larger', 'welcome.txt in larger text', (png) => rows(png, WHITE, 1) >= 3);
+  const welcome = fs.readFileSync(path.join(homedir, 'welcome.txt'), 'utf8').split('\n').find((l) => l.trim()).trimEnd();
+  await spoken('welcome.txt after Ctrl+=', [welcome]);
+  if ((await spokenlines()).some((l) => /unknown command/i.test(l))) throw new Error('Ctrl+= typed a character: the line was not known');
+  await chord('Control', 'Digit0', () => saved('has no text size 100 after Ctrl+0', (text) => text.includes('<textscale value="100"/>')));
+  seen.push(`Ctrl+= made the text 125 % and typed nothing (cat welcome.txt ran: "${welcome}"); Ctrl+0 took it back`);
+
+  // Ctrl+V pastes at the prompt, each character as if typed, a line break as Enter; no "v".
+  await line('clear', '87-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+  await clipboard('browser greywire.net\n');
+  await chord('Control', 'KeyV');
+  const greywire = fs.readFileSync(path.join(homedir, '..', 'websites', 'greywire.net'), 'utf8').split('\n')[0].trimEnd();
+  await waitfor('88-pasted-page', 'the page opened by the pasted line', (png) => rows(png, WHITE) >= 15);
+  await spoken('the page opened by the pasted line', [greywire]);
+  await hold('Escape', '88-closed', 'the console again', (png) => rows(png, WHITE) <= 3);
+  // Shift+Insert pastes too (closing the page left the console empty).
+  await clipboard('ls\n');
+  await chord('Shift', 'Insert');
+  await waitfor('89-pasted-ls', 'the listing of a pasted ls', (png) => rows(png, WHITE) >= 1 + homeentries);
+  seen.push('Ctrl+V pasted "browser greywire.net" and its line break at the prompt (the page opened); Shift+Insert pasted "ls"');
+
+  // An answer of 46 lines, written with a paste into the editor, stays whole in the live region,
+  // its first line included, while more keys are typed.
+  const long = Array.from({ length: 46 }, (_, i) => `line ${i + 1} of a long answer`);
+  await typed('ee long.txt', WHITE);
+  await page.keyboard.down('Enter');
+  await until('the editor open on long.txt', () =>
+    [...document.getElementById('kelvora-speech').children].some((l) => l.textContent === 'typing starts line 1'));
+  await page.keyboard.up('Enter');
+  await clipboard(long.join('\r\n') + '\r\n');
+  await chord('Control', 'KeyV');
+  // The editor says each line it closes.
+  await until('the last pasted line closed in the editor', (last) =>
+    [...document.getElementById('kelvora-speech').children].some((l) => l.textContent === last), long.at(-1));
+  await waitfor('91-editor-pasted', 'the pasted lines in the editor', (png) => rows(png, WHITE) >= 16);
+  await page.keyboard.down('Escape');
+  await until('long.txt saved by the editor', () =>
+    /^saved .*long\.txt$/.test([...document.getElementById('kelvora-speech').children].at(-1)?.textContent || ''));
+  await page.keyboard.up('Escape');
+  await saved('is not the 46 pasted lines', (text) => text === long.join('\n') + '\n', 'apps/homedir/long.txt');
+  await line('clear', '92-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+  await line('cat long.txt', '93-cat-long', 'long.txt printed', (png) => rows(png, WHITE) >= 10);
+  await spoken('the whole long answer', long);
+  await typed('abc', WHITE);
+  const kept = await spokenlines();
+  const missing = long.filter((l) => !kept.includes(l));
+  if (missing.length || kept.length < long.length) throw new Error(`the live region lost ${JSON.stringify(missing)} of the long answer`);
+  seen.push(`Ctrl+V in the editor pasted 46 lines, saved as pasted; cat printed them and the live region holds all ` +
+    `${kept.length} of its lines, the first one included, after more typing`);
+  const errors = logs.filter((l) => /Aborted|page error/.test(l));
+  if (errors.length) throw new Error(`typing: ${errors.join('; ')}`);
   await context.close();
 }
 
@@ -824,6 +1034,7 @@ async function main() {
   try {
     await desktop(browser, url, seen);
     await phone(browser, url, seen);
+    await typing(browser, url, seen);
     await without(browser, url, seen);
     await ending(browser, url, seen);
     await tabs(browser, url, seen);
