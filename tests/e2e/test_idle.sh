@@ -45,14 +45,12 @@ command clear
 # and screenshots at uneven gaps find the cursor lit and dark in turn from one picture to the
 # next (a shot taken while a new picture came may show either).
 if [ -z "${KELVORA_IDLE_REFERENCE:-}" ]; then
-  # When the game showed each picture, by its write calls, seen every 20 ms.
+  # The game's write calls, seen every 20 ms: a picture is shown somewhere between the last look
+  # before its first write and the first look after its second (it may wait for the server's
+  # answer in between).
   (
-    last=-1
     while readio && [ "$WRITECALLS" -ge 0 ]; do
-      if [ "$WRITECALLS" != "$last" ]; then
-        echo "$EPOCHREALTIME"
-        last=$WRITECALLS
-      fi
+      echo "$EPOCHREALTIME $WRITECALLS"
       nap
     done
   ) >"$WORK/pictures" &
@@ -65,35 +63,45 @@ if [ -z "${KELVORA_IDLE_REFERENCE:-}" ]; then
   awk '{ print "shot", $1, $2, ($3 >= 200) ? 1 : 0 }' "$WORK/glances" >"$WORK/shots"
   kill "$WATCHPID"
   wait "$WATCHPID" 2>/dev/null || true
-  sed 's/^/picture /' "$WORK/pictures" | cat - "$WORK/shots" | awk '
-    $1 == "picture" {
-      # The first line is the picture that was there; a write seen twice in one picture is one.
-      if (n == 0 || $2 - p[n] > 0.1) p[++n] = $2
+  sed 's/^/look /' "$WORK/pictures" | cat - "$WORK/shots" | awk '
+    $1 == "look" {
+      # Picture n lies between from[n] and to[n]; the first look counts from where it stands.
+      if (!looked) { base = 2 * int($3 / 2); prev = $2; looked = 1 }
+      while ($3 > base + 2 * n) { from[n + 1] = prev; n++ }
+      while (done < n && $3 >= base + 2 * (done + 1)) to[++done] = $2
+      prev = $2
       next
     }
     { b[++m] = $2; a[m] = $3; s[m] = $4 }
     END {
-      for (k = 3; k <= n; k++) {
-        if (p[k] - p[k - 1] < 0.4 || p[k] - p[k - 1] > 0.6) {
-          printf "pictures %.3f s apart\n", p[k] - p[k - 1]; exit 1
+      n = done
+      if (n < 7) { printf "only %d pictures while the shots were taken\n", n; exit 1 }
+      # One picture for each change of a clock that changes every half second, each shown within
+      # 0.3 s of its change (a loaded machine may hold the game up), none left out, none more.
+      for (phi = 0; phi < 0.5 && !fits; phi += 0.005) {
+        first = int((to[1] - phi) / 0.5)
+        fits = 1
+        for (k = 1; k <= n && fits; k++) {
+          edge = phi + 0.5 * (first + k - 1)
+          if (from[k] > edge + 0.3 || to[k] < edge) fits = 0
         }
       }
-      if (n < 8) { printf "only %d pictures while the shots were taken\n", n; exit 1 }
+      if (!fits) { print "the pictures do not come once every half second"; exit 1 }
       for (i = 1; i <= m; i++) {
-        # The shot shows the picture of the last change before it, unless one came meanwhile.
+        # The shot shows the last picture shown before it, unless one was under way meanwhile.
         k = 0; sure = 1
         for (j = 1; j <= n; j++) {
-          if (p[j] < b[i] - 0.03) k = j
-          else if (p[j] <= a[i] + 0.03) sure = 0
+          if (to[j] < b[i]) k = j
+          else if (from[j] <= a[i]) sure = 0
         }
-        if (!sure || k < 2) continue
-        want = (k % 2 == 0) ? base : 1 - base
-        if (!known) { base = (k % 2 == 0) ? s[i] : 1 - s[i]; known = 1; counted++; seen[s[i]] = 1; continue }
+        if (!sure || k < 1) continue
+        want = (k % 2 == 0) ? base0 : 1 - base0
+        if (!known) { base0 = (k % 2 == 0) ? s[i] : 1 - s[i]; known = 1; counted++; seen[s[i]] = 1; continue }
         if (s[i] != want) { printf "shot %d: the cursor is %d, not %d\n", i, s[i], want; exit 1 }
         counted++; seen[s[i]] = 1
       }
       if (counted < 10 || !seen[0] || !seen[1]) { printf "%d shots told the cursor apart\n", counted; exit 1 }
-      printf "%d pictures half a second apart, %d shots agree\n", n - 1, counted
+      printf "%d pictures half a second apart, %d shots agree\n", n, counted
     }' || { cat "$WORK/pictures" "$WORK/shots" >&2; fail "the cursor does not blink on its clock"; }
 fi
 
