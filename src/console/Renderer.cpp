@@ -538,6 +538,16 @@ int cursordrawn() { return cursorshown; }
 
 Place backplace() { return Place{back.on ? 1 : 0, back.top.line, back.top.sub, back.applied}; }
 
+namespace {
+// The console's fonts of the last few text sizes, the one in use among them.
+std::vector<Font> madefonts;
+}  // namespace
+
+void forgetfonts() {
+  for (const Font& f : madefonts) UnloadFont(f);
+  madefonts.clear();
+}
+
 int visiblerows() {
   // Larger text shows fewer rows, so the open line never leaves the window.
   return static_cast<int>(static_cast<float>(WindowSize.height) / ::View::textzoom() / 1.5f /
@@ -553,7 +563,7 @@ void fitfont() {
   if (wanted == font.baseSize && !Glyphs::stale(font)) return;
   // The last few sizes are kept, so stepping the text size back and forth does not rasterise
   // the font again each time. A font that is not among them (loaded anew at start) starts over.
-  static std::vector<Font> made;
+  std::vector<Font>& made = madefonts;
   const auto same = [](const Font& a, const Font& b) { return a.texture.id == b.texture.id; };
   if (std::none_of(made.begin(), made.end(), [&](const Font& f) { return same(f, font); })) {
     made.assign(1, font);

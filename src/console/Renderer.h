@@ -53,6 +53,8 @@ Font loadconsolefont(const char* path, int size = consolefontsize);
 // Loads the console font again when the size it is drawn at (the picture's scale times the
 // text size) outgrows its atlas, or shrinks back, or when a text wants characters it lacks.
 void fitfont();
+// Lets go of every font fitfont() made, the one in use too (the font goes with them).
+void forgetfonts();
 // Whether the table directory a TrueType or OpenType file opens with lies inside the file.
 bool tablesfit(const std::string& data);
 }  // namespace Renderer

@@ -1,6 +1,7 @@
 #include "ResetState.h"
 
 #include "console/Glyphs.h"
+#include "console/Renderer.h"
 #include "console/Typing.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
@@ -12,6 +13,7 @@ namespace {
 
 void resetframe() {
   cam = Camera2D{};
+  Renderer::forgetfonts();
   font = Font{};
   Glyphs::forget();
   currentscene = scenetitle;
