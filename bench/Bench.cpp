@@ -33,6 +33,7 @@ void reflowfigures();  // ReflowBench.cpp
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--startup") return startupchild(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--title") return titlechild(argv[2], argv[3]);
 
   const fs::path staged = KELVORA_BENCH_GAME;
   const fs::path fontpath = staged / "assets" / "Arial.ttf";
@@ -83,8 +84,16 @@ int main(int argc, char** argv) {
   if (wanted("speech")) speechfigures();
   if (wanted("cat")) catfigures(gamefolder / "apps" / "homedir");
   if (wanted("apps")) bigfilefigures(gamefolder / "apps" / "homedir");
+  if (wanted("idle")) {
+    // On Linux raylib's window handle points at the X window's id.
+    idlefigures(home, gamefolder / "apps" / "homedir",
+                *static_cast<const unsigned long*>(GetWindowHandle()));
+  }
   if (wanted("startup")) {
     startupfigures(fs::read_symlink("/proc/self/exe").string(), gamefolder, home);
+  }
+  if (wanted("chinese")) {
+    chinesefigures(fs::read_symlink("/proc/self/exe").string(), gamefolder, home);
   }
   loadline("at the end");
 

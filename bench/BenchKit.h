@@ -111,8 +111,15 @@ void speechfigures();
 // BenchFiles.cpp: cat of a big file, and an app holding it.
 void catfigures(const fs::path& home);
 void bigfilefigures(const fs::path& home);
+// BenchIdle.cpp: a game left alone, key to pixels and the printing frame. HOME for the sound
+// device, the game's home folder, and the X window's id.
+void idlefigures(const fs::path& home, const fs::path& homedir, unsigned long window);
 // BenchStartup.cpp: start-up, in fresh processes (the child side runs in each of them).
 int startupchild(const std::string& who, const std::string& result);
 void startupfigures(const std::string& self, const fs::path& gamefolder, const fs::path& home);
+
+// BenchGlyphs.cpp: Chinese at the title (fresh processes, the child side in each) and in a frame.
+int titlechild(const std::string& lang, const std::string& result);
+void chinesefigures(const std::string& self, const fs::path& gamefolder, const fs::path& home);
 
 }  // namespace bench

@@ -30,8 +30,25 @@ foreach(pair "kelvora.6:kelvora.6.gz" "changelog:changelog.gz")
     VERBATIM)
   list(APPEND gzipped "${KELVORA_PACKAGE_BUILD}/${out}")
 endforeach()
+# The menu entry with each language's words, and the manual page in each language with its
+# summary translated, from the catalogues.
+add_custom_command(OUTPUT "${KELVORA_PACKAGE_BUILD}/kelvora.desktop"
+  COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/po.sh" desktop "${KELVORA_PACKAGE_BUILD}/kelvora.desktop"
+  DEPENDS "${KELVORA_PACKAGING}/kelvora.desktop" ${KELVORA_PO_FILES} VERBATIM)
+list(APPEND gzipped "${KELVORA_PACKAGE_BUILD}/kelvora.desktop")
+set(KELVORA_MAN_LANGS)
+foreach(po IN LISTS KELVORA_PO_FILES)
+  get_filename_component(code "${po}" NAME_WE)
+  set(man "${KELVORA_PACKAGE_BUILD}/man/${code}/kelvora.6")
+  add_custom_command(OUTPUT "${man}.gz"
+    COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/po.sh" man ${code} "${man}"
+    COMMAND sh -c "if [ -f \"$0\" ]; then gzip -9nf \"$0\"; else mkdir -p \"\${0%/*}\" && : >\"$0.gz\"; fi" "${man}"
+    DEPENDS "${KELVORA_PACKAGING}/kelvora.6" "${po}" VERBATIM)
+  list(APPEND gzipped "${man}.gz")
+  list(APPEND KELVORA_MAN_LANGS ${code})
+endforeach()
 add_custom_target(kelvora_package_parts DEPENDS ${gzipped})
-add_dependencies(kelvora_package_parts kelvora kelvora_assets kelvora_icons)
+add_dependencies(kelvora_package_parts kelvora kelvora_assets kelvora_icons kelvora_catalogues)
 
 # The console font is the system's Liberation Sans; Debian wants a link inside /usr to be relative.
 file(MAKE_DIRECTORY "${KELVORA_PACKAGE_BUILD}")
@@ -46,6 +63,17 @@ install(TARGETS kelvora RUNTIME DESTINATION lib/games/kelvora COMPONENT game)
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/apps" DESTINATION ${KELVORA_SHARE} COMPONENT game
         FILE_PERMISSIONS ${data_files} DIRECTORY_PERMISSIONS ${data_dirs})
 install(FILES "${KELVORA_PACKAGE_BUILD}/Arial.ttf" DESTINATION ${KELVORA_SHARE}/assets COMPONENT game)
+# The languages: translated disks and compiled catalogues, side by side under lang/<code>/.
+if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/data/lang")
+  install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/lang/" DESTINATION ${KELVORA_SHARE}/lang
+          COMPONENT game FILE_PERMISSIONS ${data_files} DIRECTORY_PERMISSIONS ${data_dirs})
+endif()
+foreach(mo IN LISTS KELVORA_MO_FILES)
+  get_filename_component(codedir "${mo}" DIRECTORY)
+  get_filename_component(code "${codedir}" NAME)
+  install(FILES "${mo}" DESTINATION ${KELVORA_SHARE}/lang/${code} COMPONENT game
+          PERMISSIONS ${data_files})
+endforeach()
 foreach(file IN LISTS KELVORA_ASSET_FILES)
   file(RELATIVE_PATH rel "${CMAKE_BINARY_DIR}/assets" "${file}")
   get_filename_component(reldir "${rel}" DIRECTORY)
@@ -53,8 +81,18 @@ foreach(file IN LISTS KELVORA_ASSET_FILES)
           PERMISSIONS ${data_files})
 endforeach()
 
-install(FILES "${KELVORA_PACKAGING}/kelvora.desktop" DESTINATION share/applications COMPONENT game
-        PERMISSIONS ${data_files})
+install(FILES "${KELVORA_PACKAGE_BUILD}/kelvora.desktop" DESTINATION share/applications
+        COMPONENT game PERMISSIONS ${data_files})
+foreach(code IN LISTS KELVORA_MAN_LANGS)
+  # A language whose catalogue has no summary yet has no page of its own (an empty file).
+  install(CODE "
+    set(page \"${KELVORA_PACKAGE_BUILD}/man/${code}/kelvora.6.gz\")
+    file(SIZE \"\${page}\" size)
+    if(size GREATER 0)
+      file(INSTALL \"\${page}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/man/${code}/man6\"
+           PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endif()" COMPONENT game)
+endforeach()
 foreach(size IN LISTS KELVORA_ICON_SIZES)
   install(FILES "${KELVORA_ICON_DIR}/kelvora-${size}.png"
           DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME kelvora.png COMPONENT game

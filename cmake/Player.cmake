@@ -41,14 +41,21 @@ elseif(EMSCRIPTEN)
     "SHELL:--preload-file ${KELVORA_WEB_FILES}/assets/Arial.ttf@/ship/assets/Arial.ttf"
     "SHELL:--preload-file ${KELVORA_WEB_FILES}/assets/sfx@/ship/assets/sfx")
   set_property(TARGET kelvora APPEND PROPERTY LINK_DEPENDS "${KELVORA_WEB_FILES}/apps")
+  # The languages' catalogues and pages, small beside the rest.
+  if(IS_DIRECTORY "${KELVORA_WEB_FILES}/lang")
+    target_link_options(kelvora PRIVATE "SHELL:--preload-file ${KELVORA_WEB_FILES}/lang@/ship/lang")
+  endif()
   # ...and, in a package of their own that the page fetches once the title shows, the music and
   # the ending's frames: most of the bytes, which no one needs in the first minute (the font's
-  # licence goes with them).
+  # licence goes with them), and the Chinese and Japanese font, which an English title never
+  # needs.
   add_custom_command(TARGET kelvora POST_BUILD
     COMMAND "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager" kelvora-media.data
             --preload "${KELVORA_WEB_FILES}/assets/music@/ship/assets/music"
                       "${KELVORA_WEB_FILES}/assets/endingcutscene@/ship/assets/endingcutscene"
                       "${KELVORA_WEB_FILES}/assets/Arial.ttf.LICENSE.txt@/ship/assets/Arial.ttf.LICENSE.txt"
+                      "${KELVORA_WEB_FILES}/assets/NotoSansCJK-Subset.otf@/ship/assets/NotoSansCJK-Subset.otf"
+                      "${KELVORA_WEB_FILES}/assets/NotoSansCJK-Subset.otf.LICENSE.txt@/ship/assets/NotoSansCJK-Subset.otf.LICENSE.txt"
             --js-output=kelvora-media.js --no-node
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}" VERBATIM)
 else()

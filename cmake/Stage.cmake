@@ -1,4 +1,5 @@
-# Run as a script: cmake -DGAME_DIR=... -DBINARY=... -DASSET_DIR=... -DDATA_DIR=... -DFONT=... -P Stage.cmake
+# Run as a script: cmake -DGAME_DIR=... -DBINARY=... -DASSET_DIR=... -DDATA_DIR=... -DFONT=...
+#   -DLANG_DATA=... -DLANG_BUILD=... -P Stage.cmake
 file(MAKE_DIRECTORY "${GAME_DIR}/assets" "${GAME_DIR}/apps")
 file(COPY "${BINARY}" DESTINATION "${GAME_DIR}")
 
@@ -34,5 +35,16 @@ foreach(entry IN LISTS entries)
     file(COPY "${DATA_DIR}/${entry}" DESTINATION "${GAME_DIR}/apps")
   else()
     file(COPY "${DATA_DIR}/${entry}" DESTINATION "${GAME_DIR}/apps")
+  endif()
+endforeach()
+
+# The languages: each one's translated disk (data/lang/<code>/) and its compiled catalogue,
+# replaced whole at every staging like the shipped apps. The player's home directory is not
+# among them: the game gives a new player the language's home files itself.
+file(REMOVE_RECURSE "${GAME_DIR}/lang")
+file(MAKE_DIRECTORY "${GAME_DIR}/lang")
+foreach(from IN ITEMS "${LANG_DATA}" "${LANG_BUILD}")
+  if(from AND IS_DIRECTORY "${from}")
+    file(COPY "${from}/" DESTINATION "${GAME_DIR}/lang")
   endif()
 endforeach()

@@ -60,6 +60,10 @@ link_shipped() {
 }
 link_shipped "$shipped/assets" "$folder/assets"
 link_shipped "$shipped/apps" "$folder/apps"
+# The languages (catalogues and translated disks) are the shipped ones, linked whole.
+if [ -d "$shipped/lang" ] && { [ -L "$folder/lang" ] || [ ! -e "$folder/lang" ]; }; then
+  ln -sfn "$shipped/lang" "$folder/lang" 2>/dev/null || fail "cannot link $folder/lang"
+fi
 
 # The home directory is copied whole into a temporary name first, so a start that is cut short
 # never leaves half a home directory that later starts would take for the player's.

@@ -35,6 +35,10 @@ prepare_files() {
   cp -r data/apps "$files/apps"
   cp -r build/assets "$files/assets"
   cp "$font" "$files/assets/Arial.ttf"
+  # The languages: translated disks and the catalogues the Linux build compiled.
+  mkdir -p "$files/lang"
+  [ ! -d data/lang ] || cp -r data/lang/. "$files/lang/"
+  [ ! -d build/lang ] || cp -r build/lang/. "$files/lang/"
   {
     echo "assets/Arial.ttf is Liberation Sans Regular from Debian's fonts-liberation package,"
     echo "shipped under the name the game loads. Its licence follows, then the GPL it refers to."
@@ -57,7 +61,7 @@ build_windows() {
   rm -rf "$stage" "$dist/kelvora-windows-x64.zip"
   mkdir -p "$stage" "$dist"
   cp "$out/kelvora.exe" "$stage/"
-  cp -r "$files/apps" "$files/assets" "$stage/"
+  cp -r "$files/apps" "$files/assets" "$files/lang" "$stage/"
   # Windows' Notepad wants CRLF line ends in the read-me.
   sed 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
   (cd "$(dirname "$stage")" && zip -q -r -9 "$dist/kelvora-windows-x64.zip" kelvora)

@@ -15,10 +15,10 @@ prefix="$deps/prefix"
 
 packages=(cmake g++ make pkg-config ca-certificates libx11-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxi-dev libgl-dev libglvnd-dev libgl1-mesa-dri libssl-dev
-  libasound2 fonts-liberation lame xvfb xdotool xclip x11-utils imagemagick xauth
+  libasound2 fonts-liberation fonts-noto-cjk fonttools lame xvfb xdotool xclip x11-utils imagemagick xauth
   libgtest-dev libgmock-dev googletest libbenchmark-dev debian-archive-keyring
   dpkg-dev lintian desktop-file-utils clang clang-format clang-tidy libclang-rt-dev
-  libspeechd-dev speech-dispatcher speech-dispatcher-audio-plugins dbus-daemon)
+  libspeechd-dev speech-dispatcher speech-dispatcher-audio-plugins dbus-daemon gettext)
 
 sudo_if_needed() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -10,6 +10,8 @@
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
+#include "lang/Language.h"
 #include "platform/FileIO.h"
 #include "raylib.h"
 #include "save/SaveManager.h"
@@ -52,7 +54,9 @@ const Site sites[] = {
 // page has the screen until then.
 bool unsaved = false;
 
-const char* const cheatingmessage = "key accepted. path not walked. we do not open for cheaters.\n";
+const char* const cheatingmessage =
+    // TRANSLATORS: what the last site answers a player who has its code but skipped the story.
+    N_("key accepted. path not walked. we do not open for cheaters.\n");
 
 const Site* findsite(const std::string& folded) {
   for (const Site& s : sites) {
@@ -84,7 +88,7 @@ bool readpage(const fs::path& path, std::vector<std::string>& lines) {
 // Shows the page named as typed and moves the story to progress. Returns false when there is
 // no page to show; then nothing has changed.
 bool openpage(const std::string& typed, int progress) {
-  const fs::path path = fs::path(GetWorkingDirectory()) / "apps" / "websites" / typed;
+  const fs::path path = fs::path(GetWorkingDirectory()) / Language::sitepath(typed);
   std::vector<std::string> lines;
   if (!readpage(path, lines)) return false;
 
@@ -116,7 +120,7 @@ void sayscreen() {
 void sayline(int before, bool down) {
   const int last = static_cast<int>(browserbuff.size());
   if (currentline >= last && (currentline != before || (down && Speech::on()))) {
-    Speech::tell({"end of page"});
+    Speech::tell({tr("end of page")});
     return;
   }
   if (currentline == before) return;
@@ -163,7 +167,7 @@ bool arrows(int last) {
 bool command(const std::string& line) {
   const auto word = Utils::secondword(line);
   if (!word) {
-    Utils::PrintScreen({"specify url to view\n"});
+    Utils::PrintScreen({tr("specify url to view\n")});
     return true;
   }
   const std::string& typed = *word;
@@ -201,7 +205,7 @@ bool command(const std::string& line) {
         currentscene = sceneending;
       } else {
         apprunning = ownershell;
-        Utils::PrintScreen({cheatingmessage});
+        Utils::PrintScreen({tr(cheatingmessage)});
       }
       break;
   }
@@ -221,8 +225,8 @@ void handleinput() {
       apprunning = ownershell;
       reset();
       currentline++;
-      Speech::tell({"page closed, back at the prompt"});
-      if (unsaved) Utils::PrintScreen({"could not save the game\n"});
+      Speech::tell({tr("page closed, back at the prompt")});
+      if (unsaved) Utils::PrintScreen({tr("could not save the game\n")});
       unsaved = false;
       return;
     }
@@ -249,7 +253,7 @@ bool containsproxy(const std::string& code) {
     return false;
   }
   if (FileIO::toolarge(in.get())) {
-    PrintScreen({"proxies.host: ", FileIO::toolargeline});
+    PrintScreen({"proxies.host: ", tr(FileIO::toolargeline)});
     return false;
   }
   const std::string wanted = tolowercasestring(code);

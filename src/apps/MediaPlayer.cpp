@@ -8,6 +8,7 @@
 
 #include "console/Console.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
 #include "platform/FileIO.h"
 #include "raylib.h"
 #include "shell/Text.h"
@@ -68,7 +69,7 @@ bool play() {
   const int drawn = drawsong();
   if (drawn < 0) {
     ismusicplaying = false;
-    Utils::PrintScreen({"no music files\n"});
+    Utils::PrintScreen({tr("no music files\n")});
     return true;
   }
   currentsongplaying = drawn;
@@ -79,22 +80,24 @@ bool play() {
   if (wasplaying && currentsongplaying != before) {
     StopMusicStream(musiclist[static_cast<std::size_t>(before)]);
   }
-  Utils::PrintScreen({"playing\n"});
+  Utils::PrintScreen({tr("playing\n")});
   return true;
 }
 
 bool stop() {
   StopMusic();
   ismusicplaying = false;
-  Utils::PrintScreen({"stopped successfully\n"});
+  Utils::PrintScreen({tr("stopped successfully\n")});
   return true;
 }
 
 bool refresh() {
   ismusicplaying = false;
   RefreshList();
+  // TRANSLATORS: after "mediaplayer refresh"; %d is how many songs were found.
   Utils::PrintScreen(
-      {"refreshed successfully ", std::to_string(musiclist.size()), " files detected\n"});
+      {trn("refreshed successfully %d files detected\n",
+           "refreshed successfully %d files detected\n", musiclist.size(), musiclist.size())});
   return true;
 }
 
@@ -103,7 +106,8 @@ bool refresh() {
 bool command(const std::string& line) {
   const std::vector<std::string> words = Utils::split(line, " ");
   if (words.size() < 2) {
-    Utils::PrintScreen({"specify play, stop or refresh\n"});
+    // TRANSLATORS: play, stop and refresh are the command's words and stay as they are.
+    Utils::PrintScreen({tr("specify play, stop or refresh\n")});
     return true;
   }
   const std::string word = Utils::tolowercasestring(words[1]);

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/Reflow.h"
 #include "console/Renderer.h"
 #include "console/Typing.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
 #include "platform/FileIO.h"
 #include "raylib.h"
 #include "speech/Speech.h"
@@ -51,8 +53,11 @@ void typechars(const std::vector<int>& text) {
 
 void backspace() {
   if (!linebuffer.empty()) {
-    Speech::erased(linebuffer.back(), linebuffer.size() == 1);
-    linebuffer.pop_back();
+    // A letter of several bytes in the file's own text goes whole, never leaving half of it.
+    const std::size_t bytes = Reflow::lastcharbytes(linebuffer.data(), linebuffer.size());
+    const std::string gone(linebuffer.end() - static_cast<std::ptrdiff_t>(bytes), linebuffer.end());
+    Speech::erased(gone, linebuffer.size() == bytes);
+    linebuffer.resize(linebuffer.size() - bytes);
   } else if (!editorbuff.empty()) {
     linebuffer.assign(editorbuff.back().begin(), editorbuff.back().end());
     // The line Backspace went back into is read, so the player knows where they are.
@@ -114,11 +119,14 @@ void sayopened(const std::string& name) {
   Speech::silence();
   Speech::answer();
   const std::size_t count = editorbuff.size();
-  Speech::say(name + ", " + std::to_string(count) + (count == 1 ? " line" : " lines"));
+  // TRANSLATORS: spoken when the editor opens a file: %1$s is its name, %2$d how many lines
+  // it has.
+  Speech::say(trn("%1$s, %2$d line", "%1$s, %2$d lines", count, name, count));
   if (!editorbuff.empty()) Speech::say(editorbuff.back());
-  Speech::say(count == 0 ? std::string("typing starts line 1")
-                         : "typing adds a line after line " + std::to_string(count));
-  if (count > 0) Speech::say("Backspace on an empty line goes back into the line above");
+  Speech::say(count == 0 ? std::string(tr("typing starts line 1"))
+                         : trf("typing adds a line after line %d", count));
+  // TRANSLATORS: Backspace is the key.
+  if (count > 0) Speech::say(tr("Backspace on an empty line goes back into the line above"));
 }
 
 }  // namespace
@@ -134,7 +142,7 @@ bool open(const fs::path& path) {
     const FileIO::File in = FileIO::openread(path.string());
     if (!in) return false;
     if (FileIO::toolarge(in.get())) {
-      Utils::PrintScreen({FileIO::toolargeline});
+      Utils::PrintScreen({tr(FileIO::toolargeline)});
       return true;
     }
     // Line by line into the rows the editor shows: the file is held once, never whole as well.
@@ -181,16 +189,17 @@ void handleinput() {
 
 bool close() {
   if (stf(filename)) {
-    backtoshell("saved " + filename + "\n", "saved " + shortname(filename));
+    // TRANSLATORS: %s is the file's path.
+    backtoshell(trf("saved %s\n", filename), trf("saved %s", shortname(filename)));
     return true;
   }
   if (leaveunsaved) {
-    backtoshell("couldnt save " + filename + "\n");
+    backtoshell(trf("couldnt save %s\n", filename));
     return true;
   }
   // The text stays where it is, so nothing the player typed is lost to a full or locked disk.
   leaveunsaved = true;
-  notice = {"couldnt save " + filename, "press escape again to leave without saving"};
+  notice = {trf("couldnt save %s", filename), tr("press escape again to leave without saving")};
   Speech::answer();
   for (const std::string& line : notice) Speech::say(line);
   return false;

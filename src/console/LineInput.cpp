@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/Reflow.h"
 #include "console/Renderer.h"
 #include "console/Typing.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
 #include "shell/Input.h"
 #include "speech/Speech.h"
 
@@ -17,10 +19,12 @@ namespace Input {
 namespace {
 
 void printhelp() {
-  Utils::PrintScreen({"Unknown command use clist to list commands\n", "or\n",
-                      "use alist to list installed apps\n",
-                      "if your app should be installed but it isnt then run 'alist refresh'\n",
-                      "or an error accured\n"});
+  // TRANSLATORS: what a line the shell does not know gets, row by row. clist, alist and
+  // 'alist refresh' are commands and stay as they are.
+  Utils::PrintScreen({tr("Unknown command use clist to list commands\n"), tr("or\n"),
+                      tr("use alist to list installed apps\n"),
+                      tr("if your app should be installed but it isnt then run 'alist refresh'\n"),
+                      tr("or an error accured\n")});
 }
 
 void submit() {
@@ -35,7 +39,8 @@ void submit() {
     handled = Input::execcmd(line);
   } catch (const std::exception& e) {
     // A command's error must never end the game: show it like cat does, then the help.
-    Utils::PrintScreen({"exception " + std::string(e.what()) + "\n"});
+    // TRANSLATORS: %s is the system's own message, in English.
+    Utils::PrintScreen({trf("exception %s\n", e.what())});
   }
   if (!handled) printhelp();
   linebuffer.clear();
@@ -47,11 +52,11 @@ void sayscrolled(bool up) {
   // The renderer's view stops at the first row; asking for the rows settles scrollback there.
   const std::vector<std::string> rows = Renderer::screenrows();
   if (scrollback == 0 && up) {
-    Speech::tell({"nothing to scroll back to"});
+    Speech::tell({tr("nothing to scroll back to")});
   } else if (scrollback == 0) {
-    Speech::tell({"back at the prompt"});
+    Speech::tell({tr("back at the prompt")});
   } else {
-    Speech::tell({rows.empty() ? std::string() : rows.front(), "scrolled back"});
+    Speech::tell({rows.empty() ? std::string() : rows.front(), tr("scrolled back")});
   }
 }
 
@@ -114,9 +119,13 @@ void inputhandling() {
     enter();
   } else {
     const int erases = count(KEY_BACKSPACE) + typing.repeats;
+    // A character of several bytes (printed text of a player's file still open) goes whole.
     for (int n = 0; n < erases && !linebuffer.empty(); ++n) {
-      Speech::erased(linebuffer.back(), linebuffer.size() == 1);
-      linebuffer.pop_back();
+      const std::size_t bytes = Reflow::lastcharbytes(linebuffer.data(), linebuffer.size());
+      const std::string gone(linebuffer.end() - static_cast<std::ptrdiff_t>(bytes),
+                             linebuffer.end());
+      Speech::erased(gone, linebuffer.size() == bytes);
+      linebuffer.resize(linebuffer.size() - bytes);
     }
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // How a row of text is shown on screen rows of a given width: rows wider than the window go on
-// as many screen rows as they need, broken after the last space that fits, a word longer than a
-// whole screen row broken where the row ends. Only the drawing changes: the text is kept as it is.
+// as many screen rows as they need, broken after the last space that fits or between Chinese or
+// Japanese characters (which have no spaces), a word longer than a whole screen row broken where
+// the row ends. Only the drawing changes: the text is kept as it is.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,6 +18,14 @@ struct Piece {
 // The next code point of UTF-8 text and its length in bytes, decoded as raylib decodes it when
 // drawing, so a break never splits what raylib would draw as one glyph.
 int nextcodepoint(const unsigned char* p, int& bytes);
+
+// Bytes of the last character of text, as nextcodepoint reads it (a stray byte is one).
+std::size_t lastcharbytes(const char* text, std::size_t size);
+
+// Whether a row may break between code points a and b with no space: beside a Chinese or
+// Japanese character, but never before the punctuation that closes a phrase nor after an
+// opening bracket.
+bool breakbetween(int a, int b);
 
 // The screen rows of text (up to its first line break, which ends a page's line and draws
 // nothing) at `width`, where advance(c) is how far the pen moves after code point c, letter
@@ -39,12 +48,16 @@ void wrap(const std::string& text, double width, double spacing, const Advance& 
     double x = 0;
     std::size_t i = start;
     std::size_t space = std::string::npos;  // the last space on this row so far
+    std::size_t between = start;            // the last break between characters on this row
+    int before = 0;                         // the code point before i
     while (i < end) {
       int bytes = 1;
       const int c = nextcodepoint(p + i, bytes);
+      if (i > start && breakbetween(before, c)) between = i;
       const double next = x + advance(c);
       if (next - spacing > width && i > start) break;  // at least one glyph a row
       if (c == ' ') space = i;
+      before = c;
       x = next;
       i += static_cast<std::size_t>(bytes);
     }
@@ -55,6 +68,9 @@ void wrap(const std::string& text, double width, double spacing, const Advance& 
     if (p[i] == ' ') {  // the space that does not fit ends the row itself
       out.push_back(Piece{start, i});
       start = i + 1;
+    } else if (between > start && (space == std::string::npos || between > space)) {
+      out.push_back(Piece{start, between});
+      start = between;
     } else if (space != std::string::npos && space > start) {
       out.push_back(Piece{start, space});
       start = space + 1;

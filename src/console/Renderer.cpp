@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "console/ConsoleRows.h"
+#include "console/Glyphs.h"
 #include "console/Reflow.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
 #include "core/View.h"
+#include "lang/Catalogue.h"
 #include "platform/FileIO.h"
 #include "rlgl.h"
 
@@ -39,12 +41,25 @@ class FontMetrics {
     if (f.glyphs == nullptr || f.recs == nullptr || f.glyphCount <= 0 || f.baseSize <= 0) {
       return false;
     }
-    if (f.glyphs != glyphs_ || f.glyphCount != count_ || f.baseSize != base_) {
+    if (f.glyphs != glyphs_ || f.glyphCount != count_ || f.baseSize != base_ ||
+        f.texture.id != font_.texture.id) {
       font_ = f;
       glyphs_ = f.glyphs;
       count_ = f.glyphCount;
       base_ = f.baseSize;
       for (int c = 0; c < 256; ++c) small_[static_cast<std::size_t>(c)] = measure(c);
+      question_ = small_['?'];
+      large_.clear();
+      for (int i = 0; i < count_; ++i) {
+        const int c = glyphs_[i].value;
+        if (c < 256 || c >= 0x110000) continue;
+        if (static_cast<std::size_t>(c) >= large_.size()) {
+          large_.resize(static_cast<std::size_t>(c) + 1, -1);
+        }
+        // The first glyph of a code point is the one raylib draws.
+        if (large_[static_cast<std::size_t>(c)] < 0)
+          large_[static_cast<std::size_t>(c)] = measure(c);
+      }
       reach();
     }
     return true;
@@ -54,7 +69,9 @@ class FontMetrics {
   double below() const { return below_; }
   float of(int codepoint) const {
     if (codepoint >= 0 && codepoint < 256) return small_[static_cast<std::size_t>(codepoint)];
-    return measure(codepoint);
+    // Any other character the font lacks is drawn as its '?'.
+    const auto at = static_cast<std::size_t>(codepoint);
+    return codepoint < 0 || at >= large_.size() || large_[at] < 0 ? question_ : large_[at];
   }
 
  private:
@@ -96,16 +113,15 @@ class FontMetrics {
   int count_ = 0;
   int base_ = 0;
   std::array<float, 256> small_{};
+  // The font's characters beyond the first 256, by code point; negative where it has none.
+  std::vector<float> large_;
+  float question_ = 0;
 };
 
 FontMetrics metrics;
 
-// The rows on screen: the running app's buffer where it stands, else the shell's.
-const ConsoleRows& shownrows() {
-  if (apprunning == ownereditor) return simpleedit::editorbuff;
-  if (apprunning == ownerbrowser) return browser::browserbuff;
-  return stringbuffer;
-}
+// The cursor as the last renderer() drew it (cursordrawn()).
+int cursorshown = -1;
 
 using Reflow::Piece;
 
@@ -331,7 +347,9 @@ Footer footer() {
   if (apprunning == ownereditor && !simpleedit::notice.empty()) {
     lines = simpleedit::notice;
   } else if (apprunning == ownershell && scrollback > 0) {
-    lines = {"scrolled back - End returns"};
+    // TRANSLATORS: shown in the terminal's corner while its view is scrolled back; End is the
+    // key. Keep it short.
+    lines = {tr("scrolled back - End returns")};
     f.right = true;
   } else {
     return f;
@@ -417,8 +435,8 @@ void drawrows(Text& t, Pos top, long long last, bool open) {
     for (std::size_t sub = static_cast<std::size_t>(p.sub); sub < pieces.size() && k <= last;
          ++sub, ++k) {
       drawpiece(text, pieces, sub, k);
-      if (p.line == n && sub + 1 == pieces.size() &&
-          static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
+      if (p.line == n && sub + 1 == pieces.size()) cursorshown = cursorlit() ? 1 : 0;
+      if (p.line == n && sub + 1 == pieces.size() && cursorshown == 1) {
         const Piece& c = pieces[sub];
         const float w = openwidth(text.substr(c.begin, c.end - c.begin));
         const int y = static_cast<int>(consolerowpitch * k + 22);
@@ -433,7 +451,7 @@ void drawrows(Text& t, Pos top, long long last, bool open) {
 // A TrueType or OpenType file opens with a directory of its tables. raylib's font loader
 // trusts it and reads wherever it points, past the end of a file cut short, so the directory
 // must lie inside the file before raylib sees it.
-bool tablesfit(const std::string& data) {
+bool directoryfits(const std::string& data) {
   auto byte = [&data](std::size_t at) {
     return static_cast<std::uint64_t>(static_cast<unsigned char>(data[at]));
   };
@@ -475,7 +493,50 @@ bool readable(const Font& f) {
   return inked >= 10 + 26 + 26;
 }
 
+// Notes the characters of every row that may be shown this frame, before any is measured: the
+// rows about the view's top (last frame's, which this frame's keys move by at most a screen),
+// the open line and the footer. True when the font lacks some of them.
+bool wantshown() {
+  const ConsoleRows& rows = shownrows();
+  const long long n = static_cast<long long>(rows.size());
+  const long long reach = 2LL * fullrows() + visiblerows() + 2;
+  const long long at = apprunning == ownershell && back.on ? back.top.line : currentline;
+  const long long first = std::max(0LL, at - reach), end = std::min(n, at + reach);
+  // Rows are replaced whole, never edited in place: rows looked through already while the
+  // list's generation stays need not be looked through again.
+  static const ConsoleRows* seenrows = nullptr;
+  static std::uint64_t seengeneration = 0;
+  static long long seenfirst = 0, seenend = 0;
+  if (seenrows != &rows || seengeneration != rows.generation() || first < seenfirst ||
+      end > seenend) {
+    for (long long i = first; i < end; ++i) Glyphs::want(rows[static_cast<std::size_t>(i)]);
+    seenrows = &rows;
+    seengeneration = rows.generation();
+    seenfirst = first;
+    seenend = end;
+  }
+  Glyphs::want(linebuffer.data(), linebuffer.size());
+  if (apprunning == ownereditor) {
+    for (const std::string& line : simpleedit::notice) Glyphs::want(line);
+  }
+  return Glyphs::stale(font);
+}
+
 }  // namespace
+
+bool tablesfit(const std::string& data) { return directoryfits(data); }
+
+const ConsoleRows& shownrows() {
+  if (apprunning == ownereditor) return simpleedit::editorbuff;
+  if (apprunning == ownerbrowser) return browser::browserbuff;
+  return stringbuffer;
+}
+
+bool cursorlit() { return static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0; }
+
+int cursordrawn() { return cursorshown; }
+
+Place backplace() { return Place{back.on ? 1 : 0, back.top.line, back.top.sub, back.applied}; }
 
 int visiblerows() {
   // Larger text shows fewer rows, so the open line never leaves the window.
@@ -489,7 +550,7 @@ void fitfont() {
   if (font.texture.id == 0 || font.texture.id == GetFontDefault().texture.id) return;
   const float drawn = static_cast<float>(fontsize) * ::View::consolezoom();
   const int wanted = std::max(consolefontsize, static_cast<int>(std::ceil(drawn)));
-  if (wanted == font.baseSize) return;
+  if (wanted == font.baseSize && !Glyphs::stale(font)) return;
   // The last few sizes are kept, so stepping the text size back and forth does not rasterise
   // the font again each time. A font that is not among them (loaded anew at start) starts over.
   static std::vector<Font> made;
@@ -497,21 +558,31 @@ void fitfont() {
   if (std::none_of(made.begin(), made.end(), [&](const Font& f) { return same(f, font); })) {
     made.assign(1, font);
   }
-  const auto ready = std::find_if(made.begin(), made.end(),
-                                  [wanted](const Font& f) { return f.baseSize == wanted; });
+  const auto ready = std::find_if(made.begin(), made.end(), [wanted](const Font& f) {
+    return f.baseSize == wanted && !Glyphs::stale(f);
+  });
   if (ready != made.end()) {
     font = *ready;
     return;
   }
   const Font larger = loadconsolefont(consolefontpath, wanted);
   if (larger.texture.id == GetFontDefault().texture.id) return;
+  // A font lacking wanted characters is never used again. Text batched with it this frame is
+  // drawn before it goes.
+  const auto old = std::find_if(made.begin(), made.end(), [&](const Font& f) {
+    return Glyphs::stale(f) && f.baseSize == wanted;
+  });
   constexpr std::size_t keptfonts = 4;
-  if (made.size() >= keptfonts) {
-    // The oldest that is not the one in use goes.
-    const auto old =
-        std::find_if(made.begin(), made.end(), [&](const Font& f) { return !same(f, font); });
+  if (old != made.end()) {
+    rlDrawRenderBatchActive();
     UnloadFont(*old);
     made.erase(old);
+  } else if (made.size() >= keptfonts) {
+    // The oldest that is not the one in use goes.
+    const auto oldest =
+        std::find_if(made.begin(), made.end(), [&](const Font& f) { return !same(f, font); });
+    UnloadFont(*oldest);
+    made.erase(oldest);
   }
   made.push_back(larger);
   font = larger;
@@ -598,6 +669,7 @@ int wheelmove(int line, int last) {
 void renderer() {
   // The shell's view may be scrolled back from the live end; the apps scroll by currentline.
   scrollto(apprunning == ownershell ? currentline - scrollback : currentline);
+  if (wantshown()) fitfont();
   Text t;
   const Pos top = viewtop(t);
   const Footer f = footer();
@@ -606,6 +678,7 @@ void renderer() {
       static_cast<long long>(std::ceil((::View::consoleheight() + above) / consolerowpitch)) - 1;
   if (!f.rows.empty()) last = std::min(last, static_cast<long long>(f.first) - 1);
   placerows();
+  cursorshown = -1;
 
   // A running app draws its own rows and rectangles before the console draws its copy of them,
   // so their glyph edges blend twice: that heavier look is how the editor and pages appear.
@@ -622,9 +695,7 @@ Font loadconsolefont(const char* path, int size) {
   // Read here, regular files only, so what is checked is exactly what raylib loads.
   if (FileIO::readfile(path, data) && tablesfit(data)) {
     const std::string type = std::filesystem::path(path).extension().string();
-    const Font f =
-        LoadFontFromMemory(type.c_str(), reinterpret_cast<const unsigned char*>(data.data()),
-                           static_cast<int>(data.size()), size, nullptr, 95);
+    const Font f = Glyphs::make(data, type.c_str(), size);
     if (readable(f)) return f;
     UnloadFont(f);  // raylib leaves its own default font alone
     std::fprintf(stderr, "Kelvora: %s is not a usable font; the console uses raylib's own\n", path);

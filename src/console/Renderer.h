@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "console/ConsoleRows.h"
 #include "raylib.h"
 
 namespace Renderer {
@@ -28,6 +30,17 @@ void scrollto(int line);
 std::vector<std::string> screenrows();
 // How many rows the scroll rule keeps in view before it starts to follow the line.
 int visiblerows();
+// The rows the console shows: the running app's buffer, else the shell's.
+const ConsoleRows& shownrows();
+
+// The cursor blinks twice a second, on the clock: whether it is lit now.
+bool cursorlit();
+// The cursor in the last console drawn: 1 lit, 0 dark, -1 when its row was off the screen.
+int cursordrawn();
+// Where the terminal's scrolled-back view stood after the last frame, as the renderer keeps it
+// from one frame to the next (whether it is on, its top row and screen row, and how far back).
+using Place = std::array<long long, 4>;
+Place backplace();
 // For pages and the editor: the line after PgUp or PgDn (a screen up or down), Home or End
 // (the first or the last line); any other key leaves it.
 int pagemove(int line, int key, int last);
@@ -38,6 +51,8 @@ int wheelmove(int line, int last);
 // console can be read in (missing, cut short, or loaded into glyphs of no sensible size).
 Font loadconsolefont(const char* path, int size = consolefontsize);
 // Loads the console font again when the size it is drawn at (the picture's scale times the
-// text size) outgrows its atlas, or shrinks back.
+// text size) outgrows its atlas, or shrinks back, or when a text wants characters it lacks.
 void fitfont();
+// Whether the table directory a TrueType or OpenType file opens with lies inside the file.
+bool tablesfit(const std::string& data);
 }  // namespace Renderer

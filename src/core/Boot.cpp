@@ -10,6 +10,8 @@
 #include "console/Console.h"
 #include "core/Security.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
+#include "lang/Language.h"
 #include "platform/FileIO.h"
 #include "raylib.h"
 #include "shell/Apps.h"
@@ -23,7 +25,7 @@ const std::string bootdigest = KELVORA_BOOT_DIGEST;
 const char* const bootnotesfile = "kelvora.notes";
 
 void infect() {
-  Utils::PrintScreen({"mbr not found.\n"});
+  Utils::PrintScreen({tr("mbr not found.\n")});
   infected = true;
 }
 
@@ -36,11 +38,15 @@ void checksystemfile() {
       infect();
       return;
     }
-    Utils::PrintScreen({"booting...\n", "Welcome to Vessix OS\n",
-                        "The first open source operating system of the 21st century\n",
-                        "#################################\n", "this OS comes with a manual\n",
-                        "to use the manual type man %page%\n", "use clist to list commands\n",
-                        "#################################\n"});
+    Utils::PrintScreen({tr("booting...\n"), tr("Welcome to Vessix OS\n"),
+                        tr("The first open source operating system of the 21st century\n"),
+                        "#################################\n", tr("this OS comes with a manual\n"),
+                        // TRANSLATORS: "man" is the command; %page% stands for the page number
+                        // the player types. Both stay as they are.
+                        // xgettext:no-c-format
+                        tr("to use the manual type man %page%\n"),
+                        // TRANSLATORS: clist is the command's name and stays as it is.
+                        tr("use clist to list commands\n"), "#################################\n"});
   } catch (const std::exception&) {
     // Missing, unreadable or undigestible: the player only ever sees the failure line.
     infect();
@@ -65,8 +71,15 @@ void loadbootnotes() {
 }
 
 void bootsequence() {
+  Language::furnishhome();
   checksystemfile();
-  if (!bootnotes.empty()) Utils::PrintScreen(bootnotes);
+  // Notes are kept in English and told in the player's language.
+  if (!bootnotes.empty()) {
+    std::vector<std::string> told;
+    told.reserve(bootnotes.size());
+    for (const std::string& note : bootnotes) told.emplace_back(tr(note.c_str()));
+    Utils::PrintScreen(told);
+  }
   bootnotes.clear();
   // Told once: a later boot has nothing more to say about it.
   if (FileIO::isreadable(bootnotesfile)) FileIO::removefile(bootnotesfile);

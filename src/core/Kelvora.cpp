@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
@@ -14,13 +15,17 @@
 #include "apps/Browser.h"
 #include "apps/MediaPlayer.h"
 #include "apps/SimpleEdit.h"
+#include "console/Glyphs.h"
 #include "console/LineInput.h"
 #include "console/Renderer.h"
 #include "core/Boot.h"
 #include "core/Consts.h"
+#include "core/Picture.h"
 #include "core/StaticVars.h"
 #include "core/View.h"
 #include "cutscene/CutscenePlayer.h"
+#include "lang/Catalogue.h"
+#include "lang/Language.h"
 #include "platform/FileIO.h"
 #include "platform/Platform.h"
 #include "save/SaveManager.h"
@@ -37,17 +42,23 @@ namespace {
 
 Rectangle mouserect{};
 
-const char* const titletext = "KELVORA\nDEMO";
-const char* const storytext = "STORY";
-const char* const multitext = "MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]";
-const char* const wipetext = "WIPE SAVE FILE";
-const char* const othergameline = "Kelvora is already running from this folder";
+// The title's words, in English; what is drawn and said is their translation.
+// TRANSLATORS: the title screen's heading, on two rows. KELVORA is the game's name.
+const char* const titletext = N_("KELVORA\nDEMO");
+// TRANSLATORS: the title screen's entry that starts the game.
+const char* const storytext = N_("STORY");
+// TRANSLATORS: a greyed-out title entry, on two rows.
+const char* const multitext = N_("MULTIPLAYER\n[UNAVAILIBLE IN THE DEMO]");
+// TRANSLATORS: the title screen's entry that deletes the saved progress.
+const char* const wipetext = N_("WIPE SAVE FILE");
+const char* const othergameline = N_("Kelvora is already running from this folder");
 const char* const lockfilename = "kelvora.lock";
 const char* const proxiesfile = "./apps/homedir/proxies.host";
 
-const char* const wipeprompt = "press Enter again to wipe the save, Escape to keep it";
+const char* const wipeprompt = N_("press Enter again to wipe the save, Escape to keep it");
 // Said once after the title's words: how a player who cannot see it chooses.
-const char* const titlekeyhelp = "Up and Down move, Enter chooses";
+// TRANSLATORS: spoken on the title screen; Up, Down and Enter are the keys.
+const char* const titlekeyhelp = N_("Up and Down move, Enter chooses");
 
 // The title has one highlight, the entry Enter chooses, drawn white. The keys move it (from
 // STORY at first); the mouse takes it when it moves onto an entry; whichever moved last owns it,
@@ -111,7 +122,8 @@ void textscalekeys() {
   }
   if (wanted == textscale) return;
   textscale = wanted;
-  Speech::tell({"text size " + std::to_string(textscale) + " percent"});
+  // TRANSLATORS: spoken when Ctrl+= or Ctrl+- changes the size of the text.
+  Speech::tell({trf("text size %d percent", textscale)});
   savesetting();
 }
 
@@ -159,20 +171,69 @@ void placewindow(WindowDims opened) {
                     static_cast<int>(corner.y) + std::max(0, (monitorheight - fitted.height) / 2));
 }
 
+// A text of several rows as one row of words, as a voice reads it.
+std::string oneline(const char* text) {
+  std::string words = text;
+  std::replace(words.begin(), words.end(), '\n', ' ');
+  return words;
+}
+
+// The language line is offered once the game speaks another language than English or the system
+// asks for one; an English game on an English system keeps the title it always had (the keys
+// change the language there too, and the line then stays).
+bool languagewanted = false;
+
+bool showlanguage() {
+  if (!languagewanted) {
+    const std::vector<std::string> system = Platform::languages();
+    const std::string first = system.empty() ? std::string() : Language::normal(system[0]);
+    languagewanted =
+        Lang::current() != "en" || (!first.empty() && first.substr(0, first.find('_')) != "en");
+  }
+  return languagewanted && Language::available().size() > 1;
+}
+
+std::string languageline() {
+  // TRANSLATORS: the title's language line; %s is the language's name. Left and Right (or a
+  // click) change the language.
+  return trf("< language: %s >", Language::nameof(Lang::current()));
+}
+
 // The title as a voice reads it: its words row by row, as the screen shows them.
 std::vector<std::string> titlewords() {
-  return {"KELVORA DEMO", storytext, "MULTIPLAYER [UNAVAILIBLE IN THE DEMO]", wipetext};
+  std::vector<std::string> words{oneline(tr(titletext)), tr(storytext), oneline(tr(multitext)),
+                                 tr(wipetext)};
+  if (showlanguage()) words.push_back(languageline());
+  return words;
+}
+
+// Left and Right, or a click on the language line, change the language; the title is then
+// drawn and said in it, and the choice is kept.
+void changelanguage(int direction) {
+  if (!Language::set(Language::step(direction))) return;
+  languagewanted = true;
+  savesetting();
+  Speech::interrupt(languageline());
+}
+
+void titlelanguage(const TitleLayout& l) {
+  if (IsKeyPressed(KEY_RIGHT)) changelanguage(+1);
+  if (IsKeyPressed(KEY_LEFT)) changelanguage(-1);
+  if (l.languageshown && IsMouseButtonPressed(MOUSE_BUTTON_LEFT) &&
+      CheckCollisionRecs(mouserect, l.languagebox)) {
+    changelanguage(+1);
+  }
 }
 
 void saytitle() {
   Speech::answer();
   for (const std::string& words : titlewords()) Speech::say(words);
-  Speech::say(titlekeyhelp);
+  Speech::say(tr(titlekeyhelp));
   Speech::greet();
 }
 
 const char* entrytext(TitleEntry entry) {
-  return entry == TitleEntry::story ? storytext : wipetext;
+  return tr(entry == TitleEntry::story ? storytext : wipetext);
 }
 
 TitleEntry undermouse(const TitleLayout& l) {
@@ -220,9 +281,9 @@ void titlekeys(const TitleLayout& l) {
   if (titlefocus != before) {
     Speech::interrupt(entrytext(titlefocus));
   } else if (IsKeyPressed(KEY_DOWN)) {
-    Speech::tell({"end of list"});
+    Speech::tell({tr("end of list")});
   } else if (IsKeyPressed(KEY_UP)) {
-    Speech::tell({"top of list"});
+    Speech::tell({tr("top of list")});
   }
 }
 
@@ -241,7 +302,7 @@ void keepwipeasked(const TitleLayout& l) {
 
 void askwipe() {
   wipeasked = true;
-  Speech::interrupt(wipeprompt);
+  Speech::interrupt(tr(wipeprompt));
 }
 
 // Whether the command line asks for speech.
@@ -270,8 +331,8 @@ bool keepwords() {
       std::fprintf(stderr, "could not save %s\n", simpleedit::filename.c_str());
       if (!at.empty()) {
         std::fprintf(stderr, "the text was kept in %s\n", at.c_str());
-        keepbootnotes({"the editor could not save " + simpleedit::filename + "\n",
-                       "the text was kept as\n", at + "\n"});
+        keepbootnotes({trf("the editor could not save %s\n", simpleedit::filename),
+                       tr("the text was kept as\n"), at + "\n"});
       }
     }
   }
@@ -297,14 +358,14 @@ TitleLayout titlelayout() {
   const int h = area.height;
   const int ox = (WindowSize.width - w) / 2;
   const int oy = (WindowSize.height - h) / 2;
-  const int storyw = MeasureText(storytext, 72);
-  const int wipew = MeasureText(wipetext, 72);
+  const int storyw = Glyphs::measuretext(tr(storytext), 72);
+  const int wipew = Glyphs::measuretext(tr(wipetext), 72);
   TitleLayout l{};
-  l.titlex = ox + w / 2 - MeasureText("KELVORA", 72) / 2;
+  l.titlex = ox + w / 2 - Glyphs::measuretext("KELVORA", 72) / 2;
   l.titley = oy + h / 8;
   l.storyx = ox + w / 2 - storyw / 2;
   l.storyy = oy + static_cast<int>(h / 2.5);
-  l.multix = ox + w / 2 - MeasureText(multitext, 48) / 2;
+  l.multix = ox + w / 2 - Glyphs::measuretext(tr(multitext), 48) / 2;
   l.multiy = oy + h / 2;
   l.wipex = ox + w / 2 - wipew / 2;
   l.wipey = oy + static_cast<int>(h / 1.5);
@@ -315,9 +376,21 @@ TitleLayout titlelayout() {
   // The question under WIPE SAVE FILE, as large as the area's width allows: it has room for it
   // below the entry.
   l.promptsize = 20;
-  while (l.promptsize > 10 && MeasureText(wipeprompt, l.promptsize) > w - 16) l.promptsize -= 2;
-  l.promptx = ox + w / 2 - MeasureText(wipeprompt, l.promptsize) / 2;
+  while (l.promptsize > 10 && Glyphs::measuretext(tr(wipeprompt), l.promptsize) > w - 16) {
+    l.promptsize -= 2;
+  }
+  l.promptx = ox + w / 2 - Glyphs::measuretext(tr(wipeprompt), l.promptsize) / 2;
   l.prompty = l.wipey + 80;
+  l.languageshown = showlanguage();
+  if (l.languageshown) {
+    const std::string line = languageline();
+    l.languagesize = 20;
+    const int width = Glyphs::measuretext(line.c_str(), l.languagesize);
+    l.languagex = ox + w / 2 - width / 2;
+    l.languagey = oy + h - 60;
+    l.languagebox = Rectangle{static_cast<float>(l.languagex), static_cast<float>(l.languagey),
+                              static_cast<float>(width), static_cast<float>(l.languagesize)};
+  }
   return l;
 }
 
@@ -329,12 +402,16 @@ float titlezoom(const TitleLayout& l) {
   };
   float left = static_cast<float>(WindowSize.width), right = 0;
   float top = static_cast<float>(WindowSize.height), bottom = 0;
-  for (const Text t :
-       {Text{titletext, l.titlex, l.titley, 72}, Text{storytext, l.storyx, l.storyy, 72},
-        Text{multitext, l.multix, l.multiy, 48}, Text{wipetext, l.wipex, l.wipey, 72},
-        Text{wipeprompt, l.promptx, l.prompty, l.promptsize}}) {
-    const float size = static_cast<float>(t.size);
-    const Vector2 box = MeasureTextEx(GetFontDefault(), t.text, size, size / 10);
+  std::vector<Text> texts{
+      Text{tr(titletext), l.titlex, l.titley, 72}, Text{tr(storytext), l.storyx, l.storyy, 72},
+      Text{tr(multitext), l.multix, l.multiy, 48}, Text{tr(wipetext), l.wipex, l.wipey, 72},
+      Text{tr(wipeprompt), l.promptx, l.prompty, l.promptsize}};
+  const std::string language = l.languageshown ? languageline() : std::string();
+  if (l.languageshown) {
+    texts.push_back(Text{language.c_str(), l.languagex, l.languagey, l.languagesize});
+  }
+  for (const Text& t : texts) {
+    const Vector2 box = Glyphs::measurebox(t.text, t.size);
     left = std::min(left, static_cast<float>(t.x));
     right = std::max(right, static_cast<float>(t.x) + box.x);
     top = std::min(top, static_cast<float>(t.y));
@@ -369,17 +446,24 @@ void startup(int argc, char** argv) {
   othergame = lock == Platform::Lock::busy;
   if (lock == Platform::Lock::unavailable) {
     savesblocked = true;
-    bootnotes.insert(bootnotes.end(),
-                     {"the game's folder could not be locked:\n", "nothing is saved this time\n"});
+    bootnotes.insert(bootnotes.end(), {N_("the game's folder could not be locked:\n"),
+                                       N_("nothing is saved this time\n")});
   }
+  // A folder without a save is a new player's: the first boot gives it the language's disk.
+  std::error_code ec;
+  Language::freshfolder =
+      !othergame && !std::filesystem::exists(std::filesystem::symlink_status(savefilename, ec));
   SaveSystem::Load();
+  Language::start();
   if (!othergame) loadbootnotes();
   wordskept = false;
   wordswhole = true;
   Speech::startup(speechasked(argc, argv));
   SetConfigFlags(FLAG_WINDOW_RESIZABLE);
   const WindowDims opened = openingsize();
-  InitWindow(opened.width, opened.height, "Kelvora");
+  // TRANSLATORS: the window's title: the game's name, kept as it is unless your script
+  // writes it otherwise.
+  InitWindow(opened.width, opened.height, tr("Kelvora"));
   if (!IsWindowReady()) {
     // raylib crashes in CloseWindow after a failed InitWindow, so leave before touching anything.
     std::fputs("Kelvora: could not open a window (is a display available?)\n", stderr);
@@ -398,7 +482,8 @@ void startup(int argc, char** argv) {
   SetConfigFlags(FLAG_MSAA_4X_HINT);
   if (fullscreen && !IsWindowFullscreen()) ToggleFullscreen();
   SetExitKey(0);
-  SetTargetFPS(60);
+  Picture::framerate(60);
+  Picture::forget();
   loadmanual();
   loadapppaths();
   // Anything that is not a whole, sensible font file gets the default font, as a missing file
@@ -410,6 +495,7 @@ void startup(int argc, char** argv) {
   titlefocus = TitleEntry::story;
   titleowner = TitleOwner::nobody;
   mouseseen = false;
+  languagewanted = false;
   wipeasked = false;
   setmouserect(titlezoom(titlelayout()));
   if (!othergame) saytitle();
@@ -417,6 +503,7 @@ void startup(int argc, char** argv) {
 
 void mediaarrived() {
   CutscenePlayer::framesfollow = false;
+  Glyphs::fontsarrived();
   // The boot filled the music list from what was there then: an empty list is filled again, one
   // that has songs is left as it is.
   if (booted && !infected && musiclist.empty()) MediaPlayer::RefreshList();
@@ -433,7 +520,10 @@ void wipesave() {
   // file; only then does the save go.
   const bool written = FileIO::writefile(
       proxiesfile,
-      "--this is an proxies file some websites require an proxy to access\nput proxies here--\n");
+      // TRANSLATORS: the file proxies.host as a wiped save leaves it. A line starting "--" is
+      // a note, never a code; keep the two dashes at its start and end.
+      tr("--this is an proxies file some websites require an proxy to access\nput proxies "
+         "here--\n"));
   if (!written) {
     std::fputs("could not write ./apps/homedir/proxies.host: the wipe is incomplete\n", stderr);
     std::fflush(nullptr);
@@ -444,38 +534,46 @@ void wipesave() {
   std::exit(0);
 }
 
+namespace {
+
+// What the title's picture shows besides its fixed words: the highlighted entry and whether the
+// question stands. A second game on the folder shows its own line instead.
+struct TitleShot {
+  TitleEntry lit = TitleEntry::none;
+  bool asked = false;
+  bool languagelit = false;  // the pointer over the language line
+};
+TitleShot titleshot;
+
+// The operating system's frame begins its picture before the keyboard's owner runs: it is
+// cleared to the background colour and seen through the console's camera as they stood then.
+Color osclear{};
+Camera2D osview{};
+
+CutscenePlayer::Shot endingshot{CutscenePlayer::Shot::nothing, Texture{}};
+
 // The title of a game that found another one running from its folder: it says so and offers
 // nothing to click.
 void othergametitle(const TitleLayout& l) {
-  DrawText(titletext, l.titlex, l.titley, 72, WHITE);
-  const int width = MeasureText(othergameline, 20);
-  DrawText(othergameline, WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
-  ClearBackground(BLACK);
-  View::endscreen();
-  EndDrawing();
+  Glyphs::drawtext(tr(titletext), l.titlex, l.titley, 72, WHITE);
+  const int width = Glyphs::measuretext(tr(othergameline), 20);
+  Glyphs::drawtext(tr(othergameline), WindowSize.width / 2 - width / 2, l.storyy, 20, WHITE);
 }
 
-void titleframe() {
-  BeginDrawing();
+void titleupdate() {
   // A second game on the folder changes nothing, the text size included.
   if (!othergame) textscalekeys();
   const TitleLayout l = titlelayout();
-  const float zoom = titlezoom(l);
-  View::beginscreen(zoom, titlecentre());
-  setmouserect(zoom);
-  if (othergame) {
-    othergametitle(l);
-    return;
-  }
+  setmouserect(titlezoom(l));
+  titleshot = TitleShot{};
+  if (othergame) return;
   titlemouse(l);
   titlekeys(l);
+  titlelanguage(l);
   const TitleEntry entered = titleentered(l);
   keepwipeasked(l);
-  const TitleEntry lit = titlehighlight(l);
+  titleshot.lit = titlehighlight(l);
   const bool clicked = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
-  DrawText(titletext, l.titlex, l.titley, 72, WHITE);
-
-  DrawText(storytext, l.storyx, l.storyy, 72, lit == TitleEntry::story ? WHITE : GRAY);
   const TitleEntry under = undermouse(l);
   if ((under == TitleEntry::story && clicked) || entered == TitleEntry::story) {
     currentscene = sceneos;
@@ -483,25 +581,49 @@ void titleframe() {
     Speech::silence();
     Speech::answer();
   }
-
-  DrawText(multitext, l.multix, l.multiy, 48, DARKGRAY);
-
-  DrawText(wipetext, l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
   // A click is aimed and wipes at once; Enter, which a stray key can give, asks first.
   if (under == TitleEntry::wipe && clicked) wipesave();
   if (entered == TitleEntry::wipe) {
     if (wipeasked) wipesave();
     askwipe();
   }
-  if (wipeasked) DrawText(wipeprompt, l.promptx, l.prompty, l.promptsize, WHITE);
+  titleshot.asked = wipeasked;
+  titleshot.languagelit = l.languageshown && CheckCollisionRecs(mouserect, l.languagebox);
+}
 
+void titledraw() {
+  const TitleLayout l = titlelayout();
+  View::beginscreen(titlezoom(l), titlecentre());
+  if (othergame) {
+    othergametitle(l);
+  } else {
+    const TitleEntry lit = titleshot.lit;
+    Glyphs::drawtext(tr(titletext), l.titlex, l.titley, 72, WHITE);
+    Glyphs::drawtext(tr(storytext), l.storyx, l.storyy, 72,
+                     lit == TitleEntry::story ? WHITE : GRAY);
+    Glyphs::drawtext(tr(multitext), l.multix, l.multiy, 48, DARKGRAY);
+    Glyphs::drawtext(tr(wipetext), l.wipex, l.wipey, 72, lit == TitleEntry::wipe ? WHITE : GRAY);
+    if (titleshot.asked) {
+      Glyphs::drawtext(tr(wipeprompt), l.promptx, l.prompty, l.promptsize, WHITE);
+    }
+    if (l.languageshown) {
+      Glyphs::drawtext(languageline().c_str(), l.languagex, l.languagey, l.languagesize,
+                       titleshot.languagelit ? WHITE : GRAY);
+    }
+  }
   // Cleared last on purpose: the texts sit in raylib's batch until it is drawn.
   ClearBackground(BLACK);
   View::endscreen();
-  EndDrawing();
 }
 
-void osframe() {
+Picture::Scene titlepart() {
+  // The language line is shown, and lit, as the game's language and the pointer have it.
+  const std::int64_t lines =
+      (othergame ? 1 : 0) | (showlanguage() ? 2 : 0) | (titleshot.languagelit ? 4 : 0);
+  return Picture::Scene{lines, static_cast<std::int64_t>(titleshot.lit), titleshot.asked ? 1 : 0};
+}
+
+void osupdate() {
   if (!booted) {
     HideCursor();
     bootsequence();
@@ -519,9 +641,8 @@ void osframe() {
 
   Renderer::fitfont();
 
-  BeginDrawing();
-  ClearBackground(bgcolor);
-  BeginMode2D(View::console(cam));
+  osclear = bgcolor;
+  osview = View::console(cam);
   switch (apprunning) {
     case ownershell:
       Input::inputhandling();
@@ -535,35 +656,81 @@ void osframe() {
     default:
       break;
   }
+}
+
+void osdraw() {
+  ClearBackground(osclear);
+  BeginMode2D(osview);
   Renderer::renderer();
   EndMode2D();
   View::beginscreen();
   Renderer::overlay();
   View::endscreen();
   Renderer::notices();
-  EndDrawing();
+}
+
+std::int64_t bits(float f) {
+  std::int32_t b = 0;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+Picture::Scene ospart() {
+  const std::int64_t clear = (static_cast<std::int64_t>(osclear.r) << 24) |
+                             (static_cast<std::int64_t>(osclear.g) << 16) |
+                             (static_cast<std::int64_t>(osclear.b) << 8) | osclear.a;
+  // The console's camera only zooms and moves up and down, and the renderer places the rows by
+  // their screen row whatever its vertical offset: that offset never reaches the pixels.
+  return Picture::Scene{clear, bits(osview.offset.x), bits(osview.zoom)};
+}
+
+void endingupdate() { endingshot = CutscenePlayer::tick(); }
+
+void endingdraw() {
+  View::beginscreen();
+  CutscenePlayer::draw(endingshot);
+  View::endscreen();
+}
+
+Picture::Scene endingpart() {
+  return Picture::Scene{static_cast<std::int64_t>(endingshot.kind), endingshot.texture.id,
+                        (static_cast<std::int64_t>(endingshot.texture.width) << 32) |
+                            static_cast<std::uint32_t>(endingshot.texture.height)};
+}
+
+}  // namespace
+
+void titleframe() {
+  titleupdate();
+  Picture::draw(scenetitle, titlepart(), titledraw);
+}
+
+void osframe() {
+  osupdate();
+  Picture::draw(sceneos, ospart(), osdraw);
 }
 
 void endingframe() {
-  BeginDrawing();
-  View::beginscreen();
-  CutscenePlayer::endingtick();
-  View::endscreen();
-  EndDrawing();
+  endingupdate();
+  Picture::draw(sceneending, endingpart(), endingdraw);
 }
 
 void frame() {
   followwindowsize();
   Speech::frame();
+  // The frame shows the scene it began in, even when its update moved on to the next.
   switch (currentscene) {
     case scenetitle:
-      titleframe();
+      titleupdate();
+      Picture::show(scenetitle, titlepart(), titledraw);
       break;
     case sceneos:
-      osframe();
+      osupdate();
+      Picture::show(sceneos, ospart(), osdraw);
       break;
     case sceneending:
-      endingframe();
+      endingupdate();
+      Picture::show(sceneending, endingpart(), endingdraw);
       break;
     default:
       break;
@@ -573,10 +740,10 @@ void frame() {
 std::vector<std::string> screenlines() {
   switch (currentscene) {
     case scenetitle:
-      if (othergame) return {"KELVORA DEMO", othergameline};
+      if (othergame) return {oneline(tr(titletext)), tr(othergameline)};
       if (wipeasked) {
         std::vector<std::string> words = titlewords();
-        words.emplace_back(wipeprompt);
+        words.emplace_back(tr(wipeprompt));
         return words;
       }
       return titlewords();

@@ -9,8 +9,10 @@ namespace Game {
 // Start-up in its fixed order: save file, window, audio, cutscene, flags, tables, font, camera.
 // --speech on the command line turns speech on for the run.
 void startup(int argc = 0, char** argv = nullptr);
-// One iteration of the main loop for the scene that currentscene names.
+// One iteration of the main loop for the scene that currentscene names: the scene runs, and its
+// picture is drawn when it changed (core/Picture.h).
 void frame();
+// One frame of one scene, drawn whether or not its picture changed.
 void titleframe();
 void osframe();
 void endingframe();
@@ -33,6 +35,11 @@ struct TitleLayout {
   int promptx, prompty, promptsize;
   Rectangle storybox;
   Rectangle wipebox;
+  // The language line at the foot (Left and Right, or a click, change the language); shown
+  // once the player may want another language than English.
+  bool languageshown;
+  int languagex, languagey, languagesize;
+  Rectangle languagebox;
 };
 TitleLayout titlelayout();
 // How much the title is enlarged about its centre: the player's text size, as far as its texts

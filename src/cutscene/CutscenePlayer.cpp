@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "console/Glyphs.h"
 #include "core/Consts.h"
+#include "core/Picture.h"
 #include "core/StaticVars.h"
 #include "cutscene/EndingWords.h"
 #include "platform/FileIO.h"
@@ -22,20 +24,19 @@ namespace {
 const char* const framefolder = "./assets/endingcutscene/";
 
 const char* const credits =
-    "DEVELOPED By QUARLEN\nART By QUARLEN\nSTORY By QUARLEN\nDESIGN BY QUARLEN\n\nTHANKS FOR "
-    "PLAYING\nTHE DEMO :D (press esc to exit)";
+    // TRANSLATORS: the credits, drawn large, row by row; QUARLEN is a name. esc is the key.
+    N_("DEVELOPED By QUARLEN\nART By QUARLEN\nSTORY By QUARLEN\nDESIGN BY QUARLEN\n\nTHANKS FOR "
+       "PLAYING\nTHE DEMO :D (press esc to exit)");
 
 // The credits' rows of words, the empty row between them left out.
 std::vector<std::string> creditrows() {
-  std::vector<std::string> rows = Utils::split(credits, "\n");
+  std::vector<std::string> rows = Utils::split(tr(credits), "\n");
   rows.erase(std::remove(rows.begin(), rows.end(), std::string()), rows.end());
   return rows;
 }
 void showcredits() {
-  ClearBackground(Color{0, 0, 0, 255});
   // Escape stays harmless in the terminal; only here does it end the game.
   SetExitKey(KEY_ESCAPE);
-  DrawText(credits, 0, 0, 48, Color{255, 255, 255, 255});
 }
 
 void endingmoment() {
@@ -44,30 +45,26 @@ void endingmoment() {
   Speech::answer();
   for (const std::string& row : creditrows()) Speech::say(row);
   PlaySound(gunshot);
-  SetTargetFPS(60);
+  Picture::framerate(60);
 }
 
-// Draws the current image, then moves on, so the first image is seen and the last only once.
+// Shows the current image, then moves on, so the first image is seen and the last only once.
 // Only reached before the ending is over, so the current image is always one of the frames.
-void playframe() {
+Shot playframe() {
   // The monitor's words are said as the frame that shows them is drawn.
   for (const endingwords::Line& line : endingwords::lines) {
     if (line.from == i) {
       if (line.from == endingwords::lines[0].from) Speech::answer();
-      Speech::say(line.text);
+      Speech::say(tr(line.text));
     }
   }
   for (const endingwords::Line& picture : endingwords::pictures) {
-    if (picture.from == i) Speech::say(picture.text);
+    if (picture.from == i) Speech::say(tr(picture.text));
   }
-  SetTargetFPS(12);
-  ClearBackground(Color{0, 0, 0, 255});
-  const Rectangle source{0, 0, static_cast<float>(currentvar.width),
-                         static_cast<float>(currentvar.height)};
-  const Rectangle dest{0, 0, static_cast<float>(WindowSize.width),
-                       static_cast<float>(WindowSize.height)};
-  DrawTexturePro(currentvar, source, dest, Vector2{0, 0}, 0, Color{255, 255, 255, 255});
+  Picture::framerate(12);
+  const Shot shot{Shot::image, currentvar};
   playcutscene();
+  return shot;
 }
 
 }  // namespace
@@ -76,7 +73,9 @@ std::vector<std::string> screenwords() {
   if (cutscenefinished) return creditrows();
   std::vector<std::string> shown;
   for (const endingwords::Line& line : endingwords::lines) {
-    if (line.from <= i && i < static_cast<int>(frames.size()) && !ended) shown.push_back(line.text);
+    if (line.from <= i && i < static_cast<int>(frames.size()) && !ended) {
+      shown.push_back(tr(line.text));
+    }
   }
   return shown;
 }
@@ -117,12 +116,9 @@ void playcutscene() {
   }
 }
 
-void endingtick() {
+Shot tick() {
   if (!framesloaded) {
-    if (framesfollow) {
-      ClearBackground(Color{0, 0, 0, 255});
-      return;
-    }
+    if (framesfollow) return Shot{Shot::black, Texture{}};
     framesloaded = true;
     try {
       loadframes();
@@ -132,10 +128,26 @@ void endingtick() {
   }
   if (cutscenefinished) {
     showcredits();
-  } else if (ended) {
+    return Shot{Shot::credits, Texture{}};
+  }
+  if (ended) {
     endingmoment();
-  } else {
-    playframe();
+    return Shot{Shot::nothing, Texture{}};
+  }
+  return playframe();
+}
+
+void draw(const Shot& shot) {
+  if (shot.kind == Shot::nothing) return;
+  ClearBackground(Color{0, 0, 0, 255});
+  if (shot.kind == Shot::credits) {
+    Glyphs::drawtext(tr(credits), 0, 0, 48, Color{255, 255, 255, 255});
+  } else if (shot.kind == Shot::image) {
+    const Rectangle source{0, 0, static_cast<float>(shot.texture.width),
+                           static_cast<float>(shot.texture.height)};
+    const Rectangle dest{0, 0, static_cast<float>(WindowSize.width),
+                         static_cast<float>(WindowSize.height)};
+    DrawTexturePro(shot.texture, source, dest, Vector2{0, 0}, 0, Color{255, 255, 255, 255});
   }
 }
 

@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "lang/Catalogue.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
 namespace FileIO {
 
-const char* const toolargeline = "file too large to read (over 32 MB)\n";
+const char* const toolargeline = N_("file too large to read (over 32 MB)\n");
 
 namespace {
 

@@ -46,6 +46,10 @@ bool refreshshipped(const fs::path& shipped, const fs::path& folder, const std::
   if (readstamp(folder / releasestamp) == release) return true;
   std::error_code ec;
   bool whole = replacecopy(shipped / "assets", folder / "assets");
+  // The languages are shipped whole, where there are any.
+  if (fs::is_directory(shipped / "lang", ec)) {
+    whole = replacecopy(shipped / "lang", folder / "lang") && whole;
+  }
   for (const fs::directory_entry& entry : fs::directory_iterator(shipped / "apps", ec)) {
     const fs::path name = entry.path().filename();
     if (name != "homedir") whole = replacecopy(entry.path(), folder / "apps" / name) && whole;

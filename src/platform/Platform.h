@@ -40,8 +40,17 @@ bool renamenew(const std::string &from, const std::string &to);
 bool canwritefolder(const std::string &folder);
 // Makes a rename inside folder durable where the system needs that (a no-op where it cannot).
 void syncfolder(const std::string &folder);
+// The languages the player's system asks for, most wanted first, as locale names ("de_DE.UTF-8",
+// "pt-BR", "C"): LC_ALL, LC_MESSAGES, LANG and LANGUAGE on Linux, the user's interface
+// languages on Windows, the browser's languages on the web. Empty when it says none.
+std::vector<std::string> languages();
 // Called after every completed write: the web build copies its folder to IndexedDB here.
 void persist();
+
+// Font files of the system that hold Chinese and Japanese characters, in the order to try them,
+// for characters a player's own file brings that the game's fonts lack. Missing ones are
+// skipped by the reader.
+std::vector<std::string> systemfonts();
 
 // Keeps every other game off folder for as long as the process lives (an earlier hold of this
 // process is let go first); the system lets go when the process ends, however it ends. busy:
@@ -68,4 +77,10 @@ bool quitasked();
 // rescue runs first (it must draw nothing and touch no window), then the process ends with a
 // non-zero status. Nothing happens where the display cannot fail that way.
 void ondisplaylost(void (*rescue)());
+
+// Whether the game's window lost its picture since the last call and must be drawn again, though
+// nothing in it changed: an X server without a compositor keeps nothing of a window that was
+// covered or unmapped, and says so. Always false where the window system keeps the picture (a
+// composited desktop, the browser's canvas).
+bool picturelost();
 }  // namespace Platform

@@ -16,6 +16,37 @@ namespace Platform {
 // The Linux launcher (and the web page) enter the game folder before the game starts.
 std::vector<std::string> entergamefolder() { return {}; }
 
+#ifndef __EMSCRIPTEN__
+// As gettext reads them: LC_ALL wins, then LC_MESSAGES, then LANG; LANGUAGE's list
+// ("de:fr") goes first unless the locale is C, which asks for no translation at all.
+std::vector<std::string> languages() {
+  std::string locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      locale = value;
+      break;
+    }
+  }
+  std::vector<std::string> wanted;
+  const char* list = std::getenv("LANGUAGE");
+  if (list != nullptr && !locale.empty() && locale != "C" && locale != "POSIX") {
+    std::string item;
+    for (const char* p = list;; ++p) {
+      if (*p == ':' || *p == '\0') {
+        if (!item.empty()) wanted.push_back(item);
+        item.clear();
+        if (*p == '\0') break;
+      } else {
+        item.push_back(*p);
+      }
+    }
+  }
+  if (!locale.empty()) wanted.push_back(locale);
+  return wanted;
+}
+#endif
+
 std::FILE* openregular(const std::string& path) {
   // O_NONBLOCK keeps open() itself from waiting for a writer when the name is a pipe; the kind
   // of file is then checked on what was actually opened, so nothing can be swapped in between.
@@ -222,5 +253,13 @@ void catchquitsignals(std::chrono::milliseconds grace) {
 }
 
 bool quitasked() { return asked != 0; }
+
+std::vector<std::string> systemfonts() {
+  // Where Debian's CJK font packages put their files (fonts-noto-cjk, fonts-wqy-microhei,
+  // fonts-droid-fallback).
+  return {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+          "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+          "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
+}
 
 }  // namespace Platform

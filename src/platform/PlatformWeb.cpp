@@ -2,6 +2,10 @@
 // so it survives a reload.
 #include <emscripten.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/Platform.h"
 
 // Copies the game folder to IndexedDB. A write that lands while a copy is under way asks for one
@@ -39,11 +43,38 @@ EM_JS(void, kelvora_persist, (), {
   }
 });
 
+// The browser's languages, most wanted first, one a line.
+EM_JS(char*, kelvora_languages, (), {
+  var list = (navigator.languages && navigator.languages.length) ? navigator.languages
+                                                                 : [navigator.language || ""];
+  return stringToNewUTF8(list.join("\n"));
+});
+
 namespace Platform {
 
 void persist() { kelvora_persist(); }
 
+std::vector<std::string> languages() {
+  char* list = kelvora_languages();
+  std::vector<std::string> wanted;
+  std::string item;
+  for (const char* p = list; p != nullptr; ++p) {
+    if (*p == '\n' || *p == '\0') {
+      if (!item.empty()) wanted.push_back(item);
+      item.clear();
+      if (*p == '\0') break;
+    } else {
+      item.push_back(*p);
+    }
+  }
+  std::free(list);
+  return wanted;
+}
+
 // No other program can take the page's canvas away from under the game.
 void ondisplaylost(void (* /*rescue*/)()) {}
+
+// The canvas shows its last picture until a new one is drawn.
+bool picturelost() { return false; }
 
 }  // namespace Platform

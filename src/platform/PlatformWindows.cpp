@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "lang/Catalogue.h"
 #include "platform/GameFolder.h"
 #include "platform/Platform.h"
 
@@ -218,11 +219,12 @@ std::vector<std::string> entergamefolder() {
   const fs::path kept = localappdata() / L"Kelvora";
   if (!GameFolder::stage(folder, kept, programrelease(program))) {
     SetCurrentDirectoryW(folder.c_str());
-    return {"the game's folder cannot be written, nor a copy made in\n",
-            narrow(kept.wstring()) + "\\\n", "nothing is saved this time\n"};
+    return {N_("the game's folder cannot be written, nor a copy made in\n"),
+            narrow(kept.wstring()) + "\\\n", N_("nothing is saved this time\n")};
   }
   SetCurrentDirectoryW(kept.c_str());
-  return {"the game's folder cannot be written; you play from\n", narrow(kept.wstring()) + "\\\n"};
+  return {N_("the game's folder cannot be written; you play from\n"),
+          narrow(kept.wstring()) + "\\\n"};
 }
 
 std::FILE* openregular(const std::string& path) {
@@ -329,6 +331,26 @@ void syncfolder(const std::string&) {}
 
 void persist() {}
 
+// The user's interface languages as the system lists them ("de-DE", then the fallbacks).
+std::vector<std::string> languages() {
+  ULONG count = 0;
+  ULONG size = 0;
+  std::vector<std::string> wanted;
+  if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) || size == 0) {
+    return wanted;
+  }
+  std::wstring buffer(size, L'\0');
+  if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, buffer.data(), &size)) return wanted;
+  // A list of names, each ended by a null character, the whole ended by one more.
+  for (std::size_t at = 0; at < buffer.size() && buffer[at] != L'\0';) {
+    const std::size_t end = buffer.find(L'\0', at);
+    wanted.push_back(narrow(buffer.substr(at, end - at)));
+    if (end == std::wstring::npos) break;
+    at = end + 1;
+  }
+  return wanted;
+}
+
 Lock lockfolder(const std::string& folder, const std::string& lockname) {
   static HANDLE held = INVALID_HANDLE_VALUE;
   if (held != INVALID_HANDLE_VALUE) {
@@ -357,5 +379,22 @@ bool quitasked() { return false; }
 
 // The window is the system's own, not a display server's that could fail under the game.
 void ondisplaylost(void (* /*rescue*/)()) {}
+
+std::vector<std::string> systemfonts() {
+  // Microsoft YaHei and Yu Gothic come with every Windows since 8; SimSun and MS Gothic before.
+  wchar_t folder[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"WINDIR", folder, MAX_PATH);
+  const fs::path fonts =
+      fs::path(n > 0 && n < MAX_PATH ? std::wstring(folder, n) : std::wstring(L"C:\\Windows")) /
+      L"Fonts";
+  std::vector<std::string> paths;
+  for (const wchar_t* name : {L"msyh.ttc", L"YuGothR.ttc", L"simsun.ttc", L"msgothic.ttc"}) {
+    paths.push_back(narrow((fonts / name).wstring()));
+  }
+  return paths;
+}
+
+// The desktop composites every window (always, since Windows 8) and keeps its last picture.
+bool picturelost() { return false; }
 
 }  // namespace Platform

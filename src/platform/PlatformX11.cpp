@@ -2,6 +2,9 @@
 // spot when the server refuses a request it cannot do without (the window was destroyed by
 // another program) or when the connection breaks (the server went away, or xkill), and nothing
 // the player typed since the last save would outlive that. These handlers keep it first.
+// Without a compositor the server also keeps nothing of the window's picture once it is covered
+// or unmapped; it says so with Expose events, which the game hears of to draw the picture again.
+#include <GLFW/glfw3.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -42,12 +45,30 @@ int onconnectionlost(Display* /*display*/) {
   endafterrescue();
 }
 
+// GLFW turns the server's Expose events into its refresh callback, which raylib leaves unset.
+GLFWwindow* watched = nullptr;
+bool exposed = false;
+void onexposed(GLFWwindow* /*window*/) { exposed = true; }
+
 }  // namespace
 
 void ondisplaylost(void (*rescue)()) {
   rescuer = rescue;
   XSetErrorHandler(onerror);
   XSetIOErrorHandler(onconnectionlost);
+}
+
+bool picturelost() {
+  // raylib's window is the one whose context is current on this thread; the callback is set once
+  // per window.
+  GLFWwindow* const window = glfwGetCurrentContext();
+  if (window != watched) {
+    watched = window;
+    if (window != nullptr) glfwSetWindowRefreshCallback(window, onexposed);
+  }
+  const bool lost = exposed;
+  exposed = false;
+  return lost;
 }
 
 }  // namespace Platform

@@ -14,6 +14,7 @@
 #include "BootDigest.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
+#include "core/Picture.h"
 #include "core/StaticVars.h"
 #include "platform/Platform.h"
 #include "speech/Speech.h"
@@ -71,6 +72,12 @@ void stage() {
   // The assets stay where they were preloaded: they are the page's, not the player's.
   fs::remove(game / "assets", ec);
   fs::create_directory_symlink(ship / "assets", game / "assets", ec);
+  // So do the languages' catalogues and translated pages.
+  ec.clear();
+  fs::remove(game / "lang", ec);
+  if (fs::is_directory(ship / "lang", ec)) {
+    fs::create_directory_symlink(ship / "lang", game / "lang", ec);
+  }
 }
 
 // When the first picture (the title) was drawn, by the page's clock, for the load-time figures.
@@ -209,7 +216,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
   CutscenePlayer::framesfollow = true;
   Game::startup();
   // The browser paces the frames; a frame-rate wait inside a frame would only spin.
-  SetTargetFPS(0);
+  Picture::framerate(0);
   emscripten_set_main_loop(frame, 0, 0);
 }
 

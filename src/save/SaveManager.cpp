@@ -12,6 +12,8 @@
 
 #include "core/Consts.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
+#include "lang/Language.h"
 #include "platform/FileIO.h"
 #include "platform/Platform.h"
 #include "raylib.h"
@@ -56,6 +58,12 @@ void build(tinyxml2::XMLDocument& doc) {
   voice->SetAttribute("value", speech);
   voice->SetAttribute("keys", speechkeys);
   root->InsertEndChild(voice);
+  // Only a language the player chose is kept; without one the system's is followed.
+  if (!Language::setting.empty()) {
+    tinyxml2::XMLElement* language = doc.NewElement("language");
+    language->SetAttribute("value", Language::setting.c_str());
+    root->InsertEndChild(language);
+  }
 }
 
 int intattribute(const tinyxml2::XMLElement* e, const char* name) {
@@ -116,6 +124,24 @@ void loadspeech(const tinyxml2::XMLElement* root) {
   speechkeys = echo;
 }
 
+// Saves from before languages have no such element, and a game that follows the system's
+// language writes none: the system's language is then taken at every start. A value that cannot
+// be a language's code is English, with an err line; one without a catalogue here is found out
+// when the language starts.
+void loadlanguage(const tinyxml2::XMLElement* root) {
+  Language::setting.clear();
+  const tinyxml2::XMLElement* e = root->FirstChildElement("language");
+  if (e == nullptr) return;
+  const char* value = e->Attribute("value");
+  const std::string code = value == nullptr ? std::string() : Language::normal(value);
+  if (code.empty() || code != value) {
+    std::cerr << "err" << std::endl;
+    Language::setting = "en";
+    return;
+  }
+  Language::setting = code;
+}
+
 namespace fs = std::filesystem;
 
 // Whether something stands at save.xml that loading could have read: a link that leads nowhere
@@ -148,15 +174,15 @@ void keepbroken() {
     if (FileIO::renamenew(savefilename, backup)) {
       const std::string where = (fs::path(GetWorkingDirectory()) / backup).string();
       bootnotes.insert(bootnotes.end(),
-                       {"the old save could not be read; it was kept as\n", where + "\n"});
+                       {N_("the old save could not be read; it was kept as\n"), where + "\n"});
       return;
     }
     if (errno != EEXIST) break;
   }
   // Nothing may overwrite what could not be kept.
   savesblocked = true;
-  bootnotes.insert(bootnotes.end(), {"the old save could not be read or kept aside:\n",
-                                     "nothing is saved this time\n"});
+  bootnotes.insert(bootnotes.end(), {N_("the old save could not be read or kept aside:\n"),
+                                     N_("nothing is saved this time\n")});
 }
 
 // A folder in save.xml's place, or a folder that takes no new file while save.xml cannot be
@@ -167,16 +193,16 @@ void noteunsaveable() {
   std::error_code ec;
   const fs::file_status st = fs::status(savefilename, ec);
   if (fs::is_directory(st)) {
-    bootnotes.insert(bootnotes.end(),
-                     {"save.xml is a folder, not a file:\n", "nothing is saved this time\n"});
+    bootnotes.insert(bootnotes.end(), {N_("save.xml is a folder, not a file:\n"),
+                                       N_("nothing is saved this time\n")});
     return;
   }
   const fs::path folder = fs::path(savefilename).parent_path();
   const bool newfiles = Platform::canwritefolder(folder.empty() ? "." : folder.string());
   const bool inplace = fs::is_regular_file(st) && Platform::canwrite(savefilename);
   if (newfiles || inplace) return;
-  bootnotes.insert(bootnotes.end(),
-                   {"the game's folder cannot be written:\n", "nothing is saved this time\n"});
+  bootnotes.insert(bootnotes.end(), {N_("the game's folder cannot be written:\n"),
+                                     N_("nothing is saved this time\n")});
 }
 
 }  // namespace
@@ -196,6 +222,7 @@ bool Save() {
 }
 
 void Load() {
+  Language::setting.clear();
   tinyxml2::XMLDocument doc;
   // Read through the game's opener: a pipe or a device named save.xml counts as no file.
   std::string text;
@@ -232,6 +259,7 @@ void Load() {
   if (const tinyxml2::XMLElement* e = child(root, "progress")) webprogress = intattribute(e, "p");
   textscale = loadtextscale(root);
   loadspeech(root);
+  loadlanguage(root);
   noteunsaveable();
 }
 

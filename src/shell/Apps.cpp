@@ -9,6 +9,7 @@
 
 #include "console/Console.h"
 #include "core/Consts.h"
+#include "lang/Catalogue.h"
 #include "platform/FileIO.h"
 #include "shell/Input.h"
 #include "shell/Text.h"
@@ -75,14 +76,14 @@ void runscript(const std::string& path) {
   // lines a number of times that grows as a power of the depth and freeze the game.
   if (toodeepreported) return;
   if (scriptdepth >= maxscriptdepth) {
-    Utils::PrintScreen({"script nesting too deep\n"});
+    Utils::PrintScreen({tr("script nesting too deep\n")});
     toodeepreported = true;
     return;
   }
   if (outoflines) return;
   const FileIO::File in = FileIO::openread(path);
   if (in && FileIO::toolarge(in.get())) {
-    Utils::PrintScreen({FileIO::toolargeline});
+    Utils::PrintScreen({tr(FileIO::toolargeline)});
     return;
   }
   if (scriptdepth == 0) printedbefore = Utils::printedbytes();
@@ -92,7 +93,7 @@ void runscript(const std::string& path) {
   std::string line;
   while (reader && !outoflines && reader->next(line)) {
     if (++scriptlines > maxscriptlines || Utils::printedbytes() - printedbefore > maxscriptbytes) {
-      Utils::PrintScreen({"scripts stopped: too many lines in one run\n"});
+      Utils::PrintScreen({tr("scripts stopped: too many lines in one run\n")});
       outoflines = true;
       break;
     }
@@ -124,7 +125,7 @@ bool alist(const std::string& line) {
   }
   if (Utils::tolowercasestring(*word) != "refresh") return runapp(line);
   loadapppaths();
-  Utils::PrintScreen({"reloaded..\n"});
+  Utils::PrintScreen({tr("reloaded..\n")});
   return true;
 }
 
@@ -138,14 +139,14 @@ bool runapp(const std::string& line) {
     }
     if (kind.find("lua") != std::string::npos) {
       Utils::PrintScreen(
-          {"lua scripting is not supported in the linux build of this game\n"
-           "due to time constrains\n"});
+          {tr("lua scripting is not supported in the linux build of this game\n"
+              "due to time constrains\n")});
       return false;
     }
     if (kind.find("fexe") != std::string::npos) {
       Utils::PrintScreen(
-          {"fexe (dll) modding is not supported in the linux build of this game\n"
-           "due to time constrains\n"});
+          {tr("fexe (dll) modding is not supported in the linux build of this game\n"
+              "due to time constrains\n")});
       return false;
     }
   }

@@ -7,6 +7,7 @@
 #include "console/Console.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
 #include "save/SaveManager.h"
 #include "shell/Text.h"
 #include "speech/Speech.h"
@@ -24,7 +25,7 @@ const Color colortable[16] = {
 
 // A command that changed a setting saves it; when that fails the player is told in one line.
 void saveortell() {
-  if (!SaveSystem::Save()) Utils::PrintScreen({"could not save the game\n"});
+  if (!SaveSystem::Save()) Utils::PrintScreen({tr("could not save the game\n")});
 }
 
 // Sets target from the code in the line's second word and saves. A missing, unreadable or
@@ -56,7 +57,8 @@ bool exitgame() {
   if (SaveSystem::Save() || exitunsaved) {
     quitting = true;
   } else {
-    Utils::PrintScreen({"could not save the game: type exit again to quit without saving\n"});
+    // TRANSLATORS: exit is the command and stays as it is.
+    Utils::PrintScreen({tr("could not save the game: type exit again to quit without saving\n")});
     exitunsaved = true;
   }
   return true;
@@ -64,25 +66,28 @@ bool exitgame() {
 
 bool clist() {
   Utils::PrintScreen(
-      {"exit -- exits\n"
-       "clear -- clears screen\n"
-       "clist -- lists commands\n"
-       "alist -- lists applications [mods]\n"
-       " arguments: refresh -- refreshes the installed app list\n"
-       "man -- shows the manual%\n"
-       " arguments: %page% -- can be used to view a specific page\n"
-       "debug -- toggles the debug switch\n"
-       "bcolor -- lets you change background color 1-15\n"
-       "color -- lets you change text color 1-15\n"
-       "ls -- lists file in home directory\n"
-       "cat -- reads file\n"
-       "del -- deletes file\n"
-       "ee -- file editor\n"
-       "browser -- view an url\n"
-       "mediaplayer -- mediaplayer\n"
-       " arguments: play -- plays song\n"
-       " arguments: stop -- stops playing a song\n"
-       " arguments: refresh -- refreshes music db\n"});
+      // TRANSLATORS: the clist command's list. The commands, their arguments and %page% stay
+      // as they are; only the words after "--" are yours. Keep one command a row.
+      // xgettext:no-c-format
+      {tr("exit -- exits\n"
+          "clear -- clears screen\n"
+          "clist -- lists commands\n"
+          "alist -- lists applications [mods]\n"
+          " arguments: refresh -- refreshes the installed app list\n"
+          "man -- shows the manual%\n"
+          " arguments: %page% -- can be used to view a specific page\n"
+          "debug -- toggles the debug switch\n"
+          "bcolor -- lets you change background color 1-15\n"
+          "color -- lets you change text color 1-15\n"
+          "ls -- lists file in home directory\n"
+          "cat -- reads file\n"
+          "del -- deletes file\n"
+          "ee -- file editor\n"
+          "browser -- view an url\n"
+          "mediaplayer -- mediaplayer\n"
+          " arguments: play -- plays song\n"
+          " arguments: stop -- stops playing a song\n"
+          " arguments: refresh -- refreshes music db\n")});
   return true;
 }
 
@@ -96,9 +101,9 @@ bool speech(const std::string& line) {
   const std::vector<std::string> words = Utils::split(Utils::tolowercasestring(line), " ");
   if (words.size() == 1) {
     // On only while the voice really speaks.
-    const char* answer = !Speech::on()        ? "speech is off\n"
-                         : Speech::speaking() ? "speech is on\n"
-                                              : "speech is not available\n";
+    const char* answer = !Speech::on()        ? tr("speech is off\n")
+                         : Speech::speaking() ? tr("speech is on\n")
+                                              : tr("speech is not available\n");
     Utils::PrintScreen({answer});
     return true;
   }
@@ -108,9 +113,9 @@ bool speech(const std::string& line) {
     if (words[1] == "off") {
       // Said already, before the voice went quiet.
       const Speech::Unsaid quiet;
-      Utils::PrintScreen({"speech off\n"});
+      Utils::PrintScreen({tr("speech off\n")});
     } else {
-      Utils::PrintScreen({"speech on\n"});
+      Utils::PrintScreen({tr("speech on\n")});
       Speech::greet();
     }
     return true;
@@ -118,10 +123,11 @@ bool speech(const std::string& line) {
   if (words.size() == 3 && words[1] == "keys" && (words[2] == "on" || words[2] == "off")) {
     Speech::setkeys(words[2] == "on");
     saveortell();
-    Utils::PrintScreen({"speech keys " + words[2] + "\n"});
+    Utils::PrintScreen({words[2] == "on" ? tr("speech keys on\n") : tr("speech keys off\n")});
     return true;
   }
-  Utils::PrintScreen({"use speech on, speech off, speech keys on or speech keys off\n"});
+  // TRANSLATORS: the commands named here stay as they are.
+  Utils::PrintScreen({tr("use speech on, speech off, speech keys on or speech keys off\n")});
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "apps/SimpleEdit.h"
 #include "console/Console.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
 #include "platform/FileIO.h"
 #include "shell/HomeDir.h"
 #include "shell/Text.h"
@@ -60,7 +61,8 @@ bool cat(const std::string& line) {
   try {
     const auto word = Utils::secondword(line);
     if (!word) {
-      Utils::PrintScreen({"nulinput\n"});
+      // TRANSLATORS: cat typed without a file name.
+      Utils::PrintScreen({tr("nulinput\n")});
       return false;
     }
     const auto path = homefile(*word, true);
@@ -69,11 +71,11 @@ bool cat(const std::string& line) {
     // waiting for a writer.
     const FileIO::File in = FileIO::openread(path->string());
     if (!in) {
-      Utils::PrintScreen({"couldntopenfile\n"});
+      Utils::PrintScreen({tr("couldntopenfile\n")});
       return false;
     }
     if (FileIO::toolarge(in.get())) {
-      Utils::PrintScreen({FileIO::toolargeline});
+      Utils::PrintScreen({tr(FileIO::toolargeline)});
       return true;
     }
     // Straight into the console, one row at a time: a big file is held once, as its rows.
@@ -82,7 +84,7 @@ bool cat(const std::string& line) {
     while (reader.next(text)) Utils::printline(text);
     return true;
   } catch (const std::exception& e) {
-    Utils::PrintScreen({"exception " + std::string(e.what()) + "\n"});
+    Utils::PrintScreen({trf("exception %s\n", e.what())});
     return false;
   }
 }
@@ -109,15 +111,15 @@ bool del(const std::string& line) {
 bool ee(const std::string& line) {
   const auto name = Utils::secondword(line);
   if (!name) {
-    Utils::PrintScreen({"specify file to edit / create\n"});
+    Utils::PrintScreen({tr("specify file to edit / create\n")});
     return true;
   }
   const auto path = homefile(*name, true);
   if (!path || issystemfile(*path)) {
-    Utils::PrintScreen({"access denied.\n"});
+    Utils::PrintScreen({tr("access denied.\n")});
     return true;
   }
-  if (!simpleedit::open(*path)) Utils::PrintScreen({"access denied.\n"});
+  if (!simpleedit::open(*path)) Utils::PrintScreen({tr("access denied.\n")});
   return true;
 }
 

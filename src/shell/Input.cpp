@@ -3,6 +3,7 @@
 #include "apps/Browser.h"
 #include "apps/MediaPlayer.h"
 #include "core/StaticVars.h"
+#include "lang/Language.h"
 #include "shell/Apps.h"
 #include "shell/BuiltinCommands.h"
 #include "shell/FileCommands.h"
@@ -46,6 +47,7 @@ bool execcmd(const std::string& line) {
   if (first == "cat") return Commands::cat(line);
   if (first == "mediaplayer") return MediaPlayer::command(line);
   if (first == "speech") return Commands::speech(line);
+  if (first == "language") return Commands::language(line);
 
   return Commands::runapp(line);
 }

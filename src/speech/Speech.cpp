@@ -11,6 +11,7 @@
 #include "core/Consts.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
 #include "raylib.h"
 
 namespace Speech {
@@ -49,47 +50,48 @@ Waiting aside(const std::string& words) {
   return w;
 }
 
-// What a key or a spelled character is called, and a row of it ("line of hashes").
+// What a key or a spelled character is called, and a row of it ("line of hashes"), in English.
 struct Named {
   char c;
   const char* one;
   const char* many;
 };
 constexpr Named names[] = {
-    {' ', "space", "spaces"},
-    {'.', "dot", "dots"},
-    {'-', "dash", "dashes"},
-    {'/', "slash", "slashes"},
-    {'\\', "backslash", "backslashes"},
-    {',', "comma", "commas"},
-    {':', "colon", "colons"},
-    {';', "semicolon", "semicolons"},
-    {'!', "exclamation mark", "exclamation marks"},
-    {'?', "question mark", "question marks"},
-    {'\'', "apostrophe", "apostrophes"},
-    {'"', "quote", "quotes"},
-    {'`', "backtick", "backticks"},
-    {'(', "left paren", "left parens"},
-    {')', "right paren", "right parens"},
-    {'[', "left bracket", "left brackets"},
-    {']', "right bracket", "right brackets"},
-    {'{', "left brace", "left braces"},
-    {'}', "right brace", "right braces"},
-    {'<', "less than", "less than signs"},
-    {'>', "greater than", "greater than signs"},
-    {'=', "equals", "equals signs"},
-    {'+', "plus", "plus signs"},
-    {'*', "star", "stars"},
-    {'&', "ampersand", "ampersands"},
-    {'%', "percent", "percent signs"},
-    {'$', "dollar", "dollar signs"},
-    {'#', "hash", "hashes"},
-    {'@', "at", "at signs"},
-    {'^', "caret", "carets"},
-    {'_', "underscore", "underscores"},
-    {'~', "tilde", "tildes"},
-    {'|', "bar", "bars"},
-    {'\t', "tab", "tabs"},
+    // TRANSLATORS: the names of keys and characters, as a voice spells them, one and many.
+    {' ', N_("space"), N_("spaces")},
+    {'.', N_("dot"), N_("dots")},
+    {'-', N_("dash"), N_("dashes")},
+    {'/', N_("slash"), N_("slashes")},
+    {'\\', N_("backslash"), N_("backslashes")},
+    {',', N_("comma"), N_("commas")},
+    {':', N_("colon"), N_("colons")},
+    {';', N_("semicolon"), N_("semicolons")},
+    {'!', N_("exclamation mark"), N_("exclamation marks")},
+    {'?', N_("question mark"), N_("question marks")},
+    {'\'', N_("apostrophe"), N_("apostrophes")},
+    {'"', N_("quote"), N_("quotes")},
+    {'`', N_("backtick"), N_("backticks")},
+    {'(', N_("left paren"), N_("left parens")},
+    {')', N_("right paren"), N_("right parens")},
+    {'[', N_("left bracket"), N_("left brackets")},
+    {']', N_("right bracket"), N_("right brackets")},
+    {'{', N_("left brace"), N_("left braces")},
+    {'}', N_("right brace"), N_("right braces")},
+    {'<', N_("less than"), N_("less than signs")},
+    {'>', N_("greater than"), N_("greater than signs")},
+    {'=', N_("equals"), N_("equals signs")},
+    {'+', N_("plus"), N_("plus signs")},
+    {'*', N_("star"), N_("stars")},
+    {'&', N_("ampersand"), N_("ampersands")},
+    {'%', N_("percent"), N_("percent signs")},
+    {'$', N_("dollar"), N_("dollar signs")},
+    {'#', N_("hash"), N_("hashes")},
+    {'@', N_("at"), N_("at signs")},
+    {'^', N_("caret"), N_("carets")},
+    {'_', N_("underscore"), N_("underscores")},
+    {'~', N_("tilde"), N_("tildes")},
+    {'|', N_("bar"), N_("bars")},
+    {'\t', N_("tab"), N_("tabs")},
 };
 
 const Named* named(char c) {
@@ -101,17 +103,20 @@ const Named* named(char c) {
 
 // Said once per run when speech starts: the keys a player needs to know are there.
 const char* const keyhelp =
-    "F2 repeats, F3 reads the screen, F4 spells, Ctrl silences, speech keys off stops the echo "
-    "of typed keys";
+    // TRANSLATORS: F2, F3, F4 and Ctrl are keys; "speech keys off" is a command.
+    N_("F2 repeats, F3 reads the screen, F4 spells, Ctrl silences, speech keys off stops the echo "
+       "of typed keys");
 
 struct State {
   std::unique_ptr<SpeechBackend> backend;
-  bool forced = false;       // on for this run (--speech, a screen reader)
-  bool told = false;         // the player was told the voice is missing (and it has not come back)
-  bool started = false;      // the back end was asked to start
-  bool readerwatch = false;  // the system's screen-reader answer is still awaited
-  double retried = 0;        // when the missing voice was found gone or last looked for
-  std::uint64_t epoch = 0;   // goes up whenever the console's rows are emptied or replaced
+  bool forced = false;  // on for this run (--speech, a screen reader)
+  bool told = false;    // the player was told the voice is missing (and it has not come back)
+  std::string language = "en";  // the game's language, as the voice was told
+  std::string toldlanguage;     // the language the player was told has no voice here
+  bool started = false;         // the back end was asked to start
+  bool readerwatch = false;     // the system's screen-reader answer is still awaited
+  double retried = 0;           // when the missing voice was found gone or last looked for
+  std::uint64_t epoch = 0;      // goes up whenever the console's rows are emptied or replaced
   std::deque<Waiting> waiting;
   // The current answer and the one before it, as F2 says them again.
   std::array<std::vector<std::string>, 2> answers;
@@ -229,16 +234,28 @@ void watchvoice() {
   if (!s.backend || !on() || !s.started) return;
   const SpeechBackend::State now = s.backend->state();
   if (now == SpeechBackend::State::ready) s.told = false;
+  if (now == SpeechBackend::State::ready && s.toldlanguage != s.language &&
+      s.backend->languagemissing()) {
+    s.toldlanguage = s.language;
+    const std::string line =
+        // TRANSLATORS: %s is the name of your language, as the language command shows it.
+        trf("no voice here speaks %s: speech goes on in the voice there is\n", tr("English"));
+    if (currentscene == scenetitle) {
+      bootnotes.push_back(line);
+    } else {
+      Utils::PrintScreen({line});
+    }
+  }
   if (now != SpeechBackend::State::unavailable) return;
   s.waiting.clear();
   if (s.told) return;
   s.told = true;
   s.retried = GetTime();
-  const std::string line = "speech is not available\n";
+  const char* const line = N_("speech is not available\n");
   if (currentscene == scenetitle) {
-    bootnotes.push_back(line);
+    bootnotes.emplace_back(line);
   } else {
-    Utils::PrintScreen({line});
+    Utils::PrintScreen({tr(line)});
   }
 }
 
@@ -288,7 +305,7 @@ void readscreen() {
   std::vector<std::string> lines = Game::screenlines();
   if (std::all_of(lines.begin(), lines.end(), blank)) {
     const bool prompt = currentscene == sceneos && apprunning == ownershell;
-    lines = {prompt ? "empty screen, at the prompt" : "empty screen"};
+    lines = {prompt ? tr("empty screen, at the prompt") : tr("empty screen")};
   }
   sayinstead(lines);
 }
@@ -318,6 +335,15 @@ void install(std::unique_ptr<SpeechBackend> backend) {
   s.backend = std::move(backend);
 }
 
+void language(const std::string& code) {
+  State& s = state();
+  if (code == s.language) return;
+  s.language = code;
+  if (s.backend) s.backend->language(code);
+}
+
+const std::string& languagecode() { return state().language; }
+
 void startup(bool commandline) {
   State& s = state();
   s.forced = commandline;
@@ -344,7 +370,7 @@ void set(bool wanted) {
     s.forced = false;
     silence();
     // Said before the voice goes quiet, so the player knows the silence is theirs.
-    if (wasspeaking) s.backend->speak("speech off");
+    if (wasspeaking) s.backend->speak(tr("speech off"));
   }
   // A fresh start: whether the voice is there is told again.
   s.told = false;
@@ -402,7 +428,8 @@ void interrupt(const std::string& text) {
   if (s.backend->state() != SpeechBackend::State::ready) return;
   // A line moved to that holds nothing is still a line: the player hears that it is empty.
   if (blank(words)) {
-    s.backend->speak("blank");
+    // TRANSLATORS: spoken for an empty line.
+    s.backend->speak(tr("blank"));
   } else {
     s.backend->speak(spoken(words));
     s.lastsaid = words;
@@ -428,7 +455,7 @@ void spell(const std::string& text) {
   Waiting w;
   w.text = stripped(text);
   if (w.text.empty()) {
-    push(aside("blank"));
+    push(aside(tr("blank")));
   } else {
     w.spelling = true;
     push(std::move(w));
@@ -439,7 +466,7 @@ void greet() {
   State& s = state();
   if (s.greeted || !on() || !fed()) return;
   s.greeted = true;
-  push(aside(keyhelp));
+  push(aside(tr(keyhelp)));
 }
 
 void silence() {
@@ -469,7 +496,21 @@ void typed(char c) {
 // A removed character is said as a typed one is; a line left empty is said to be.
 void erased(char c, bool emptied) {
   typed(c);
-  if (fed() && on() && keys() && emptied) push(aside("blank"));
+  if (fed() && on() && keys() && emptied) push(aside(tr("blank")));
+}
+
+void erased(const std::string& c, bool emptied) {
+  if (c.size() == 1) {
+    erased(c[0], emptied);
+    return;
+  }
+  if (!fed() || !on()) return;
+  if (keys()) {
+    echo(c);
+  } else {
+    silence();
+  }
+  if (keys() && emptied) push(aside("blank"));
 }
 
 Unsaid::Unsaid() { ++state().unsaid; }
@@ -482,8 +523,11 @@ void setkeys(bool echo) { speechkeys = echo; }
 
 std::string keyname(char c) {
   const auto u = static_cast<unsigned char>(c);
-  if (u >= 'A' && u <= 'Z') return "capital " + std::string(1, static_cast<char>(u - 'A' + 'a'));
-  if (const Named* n = named(c)) return n->one;
+  if (u >= 'A' && u <= 'Z') {
+    // TRANSLATORS: how a voice spells a capital letter; %s is the letter.
+    return trf("capital %s", std::string(1, static_cast<char>(u - 'A' + 'a')));
+  }
+  if (const Named* n = named(c)) return tr(n->one);
   // The line's single bytes above 127 are Latin-1; the voice takes UTF-8.
   if (u >= 0x80) {
     return {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
@@ -502,7 +546,8 @@ std::string spoken(const std::string& row) {
   for (std::size_t i = first; i <= last; ++i) {
     if (text[i] != c) return text;
   }
-  return std::string("line of ") + n->many;
+  // TRANSLATORS: a row made of one character only, as a voice says it ("line of hashes").
+  return trf("line of %s", tr(n->many));
 }
 
 }  // namespace Speech

@@ -37,6 +37,12 @@ class SpeechBackend {
   virtual void voiced(bool /*on*/) {}
   // A new answer begins (a back end that keeps what it was handed keeps an answer whole).
   virtual void answerbegins() {}
+  // The game's language changed ("de", "pt_BR", "en"): what is handed over from now on is in it,
+  // and the voice should speak it.
+  virtual void language(const std::string& /*code*/) {}
+  // The system has no voice for the language last given (a back end that must ask another
+  // process answers false until it knows).
+  virtual bool languagemissing() { return false; }
 };
 
 namespace Speech {
@@ -92,6 +98,8 @@ void cleared();
 // are off); any typing cuts off.
 void typed(char c);
 void erased(char c, bool emptied);
+// The same for a character of several bytes (UTF-8) from a player's file.
+void erased(const std::string& c, bool emptied);
 
 // While one lives, rows the console prints are not said (the caller says them its own way).
 class Unsaid {
@@ -101,6 +109,13 @@ class Unsaid {
   Unsaid(const Unsaid&) = delete;
   Unsaid& operator=(const Unsaid&) = delete;
 };
+
+// The game's language is code: the voice is told, and where the system has no voice for it the
+// player is told once (on the console, or at boot from the title) while speech goes on in the
+// voice there is.
+void language(const std::string& code);
+// The code last given to language(); "en" before.
+const std::string& languagecode();
 
 // Whether typed characters are echoed (speech keys on|off).
 bool keys();

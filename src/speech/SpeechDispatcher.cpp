@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,9 @@ struct Shared {
   // Messages the daemon has begun to say and not finished (letters included).
   std::set<std::size_t> begun;
   int jobsays = 0;  // say jobs not yet handed to the daemon
+  // The game's language ("de", "pt_BR"), and whether the daemon has no voice for it.
+  std::string language = "en";
+  bool languagemissing = false;
 };
 
 // How long the worker waits for a cancel to finish before it says the next text: the daemon
@@ -96,6 +100,30 @@ bool hasvoice(SPDConnection* c) {
   const bool any = modules[0] != nullptr;
   free_spd_modules(modules);
   return any;
+}
+
+// The language as speech-dispatcher names it: the language alone ("de"), but Brazilian
+// Portuguese, which its voices tell apart.
+std::string daemonlanguage(const std::string& code) {
+  if (code == "pt_BR") return "pt-BR";
+  return code.substr(0, code.find('_'));
+}
+
+// Tells the daemon the language and finds whether any of its voices speaks it (an unanswered
+// list counts as yes: the player is only told what is known).
+bool setlanguage(SPDConnection* c, const std::string& code) {
+  const std::string wanted = daemonlanguage(code);
+  spd_set_language(c, wanted.c_str());
+  SPDVoice** voices = spd_list_synthesis_voices(c);
+  if (voices == nullptr) return true;
+  const std::string base = wanted.substr(0, 2);
+  bool found = false;
+  for (SPDVoice** v = voices; *v != nullptr && !found; ++v) {
+    const char* language = (*v)->language;
+    found = language != nullptr && std::strncmp(language, base.c_str(), base.size()) == 0;
+  }
+  free_spd_voices(voices);
+  return found;
 }
 
 // Whether the daemon has closed its end of the connection.
@@ -168,10 +196,19 @@ void forget(Shared& s) {
 
 // Hands jobs to the daemon until the game quits (false) or the daemon has gone (true). g is held.
 bool serve(const std::shared_ptr<Shared>& s, std::unique_lock<std::mutex>& g, const Link& link) {
+  // The daemon speaks its own default until the game asks for another language than English.
+  std::string told = "en";
   while (true) {
     s->wake.wait_for(g, watchevery, [&s] { return s->quit || !s->jobs.empty(); });
     if (s->quit) return false;
     if (gone(link)) return true;
+    if (s->language != told) {
+      told = s->language;
+      g.unlock();
+      const bool found = setlanguage(link.c, told);
+      g.lock();
+      s->languagemissing = !found;
+    }
     if (s->jobs.empty()) continue;
     Shared::Job job = std::move(s->jobs.front());
     s->jobs.pop_front();
@@ -350,6 +387,7 @@ class Dispatcher : public SpeechBackend {
       return;
     }
     shared = std::make_shared<Shared>();
+    shared->language = wanted;
     {
       const std::lock_guard<std::mutex> g(currentlock);
       current = shared;
@@ -401,6 +439,21 @@ class Dispatcher : public SpeechBackend {
     return reader->running;
   }
 
+  void language(const std::string& code) override {
+    wanted = code;
+    if (!shared) return;
+    const std::lock_guard<std::mutex> g(shared->lock);
+    shared->language = code;
+    shared->languagemissing = false;
+    shared->wake.notify_all();
+  }
+
+  bool languagemissing() override {
+    if (!shared) return false;
+    const std::lock_guard<std::mutex> g(shared->lock);
+    return shared->languagemissing;
+  }
+
   int inflight() override {
     if (!shared) return 0;
     const std::lock_guard<std::mutex> g(shared->lock);
@@ -420,6 +473,7 @@ class Dispatcher : public SpeechBackend {
   }
 
   std::shared_ptr<Shared> shared;
+  std::string wanted = "en";  // the language asked for before the worker started
   std::thread worker;
   std::shared_ptr<Reader> reader = std::make_shared<Reader>();
 };

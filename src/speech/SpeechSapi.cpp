@@ -5,6 +5,7 @@
 #include <initguid.h>
 #include <sapi.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,7 @@ class Sapi : public SpeechBackend {
     }
     token->Release();
     current = State::ready;
+    if (wantedlanguage != "en") language(wantedlanguage);
   }
 
   State state() override { return current; }
@@ -76,12 +78,74 @@ class Sapi : public SpeechBackend {
     return static_cast<int>(status.ulLastStreamQueued - status.ulCurrentStream) + 1;
   }
 
+  // The first installed voice of the language becomes the voice; where there is none the
+  // current one goes on and the game tells the player.
+  void language(const std::string& code) override {
+    wantedlanguage = code;
+    missing = false;
+    if (voice == nullptr || current != State::ready) return;
+    ISpObjectToken* token = voicefor(code);
+    if (token == nullptr) {
+      missing = code != "en";
+      return;
+    }
+    voice->SetVoice(token);
+    token->Release();
+  }
+
+  bool languagemissing() override { return missing; }
+
   bool screenreader() override {
     BOOL running = FALSE;
     return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &running, 0) && running;
   }
 
  private:
+  // A voice token whose Language attribute is the language's, or nullptr.
+  static ISpObjectToken* voicefor(const std::string& code) {
+    // SAPI names a voice's language by its hexadecimal language id ("407" for German).
+    const std::wstring name = localename(code);
+    const LCID id = LocaleNameToLCID(name.c_str(), 0);
+    if (id == 0) return nullptr;
+    wchar_t attribute[32];
+    swprintf(attribute, 32, L"Language=%x", static_cast<unsigned>(LANGIDFROMLCID(id)));
+    void* made = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL,
+                                IID_ISpObjectTokenCategory, &made))) {
+      return nullptr;
+    }
+    auto* category = static_cast<ISpObjectTokenCategory*>(made);
+    ISpObjectToken* token = nullptr;
+    IEnumSpObjectTokens* tokens = nullptr;
+    if (SUCCEEDED(category->SetId(SPCAT_VOICES, FALSE)) &&
+        SUCCEEDED(category->EnumTokens(attribute, nullptr, &tokens)) && tokens != nullptr) {
+      ULONG fetched = 0;
+      if (FAILED(tokens->Next(1, &token, &fetched)) || fetched == 0) token = nullptr;
+      tokens->Release();
+    }
+    category->Release();
+    return token;
+  }
+
+  // The game's code as Windows names the locale whose voices speak it.
+  static std::wstring localename(const std::string& code) {
+    struct Named {
+      const char* code;
+      const wchar_t* locale;
+    };
+    static const Named names[] = {{"en", L"en-US"},    {"de", L"de-DE"},    {"fr", L"fr-FR"},
+                                  {"es", L"es-ES"},    {"pt_BR", L"pt-BR"}, {"ru", L"ru-RU"},
+                                  {"zh_CN", L"zh-CN"}, {"ja", L"ja-JP"}};
+    for (const Named& n : names) {
+      if (code == n.code) return n.locale;
+    }
+    std::wstring locale(code.begin(), code.end());
+    for (wchar_t& c : locale) {
+      if (c == L'_') c = L'-';
+    }
+    return locale;
+  }
+
   void say(const std::string& text, DWORD flags) {
     if (voice == nullptr || current != State::ready) return;
     const std::wstring words = wide(text);
@@ -91,6 +155,8 @@ class Sapi : public SpeechBackend {
   State current = State::starting;
   bool com = false;
   ISpVoice* voice = nullptr;
+  std::string wantedlanguage = "en";
+  bool missing = false;
 };
 
 }  // namespace

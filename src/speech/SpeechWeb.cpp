@@ -54,6 +54,7 @@ EM_JS(void, kelvora_speech_write, (const char* text, int voiced), {
   state.written.push(Date.now());
   if (voiced && window.speechSynthesis) {
     var u = new SpeechSynthesisUtterance(words);
+    if (state.lang) u.lang = state.lang;
     state.speaking++;
     u.onend = u.onerror = function() { state.speaking = Math.max(0, state.speaking - 1); };
     window.speechSynthesis.speak(u);
@@ -85,12 +86,32 @@ EM_JS(int, kelvora_speech_inflight, (), {
   return Math.max(state.written.length, state.speaking);
 });
 
+// The game's language ("pt-BR"): the page, the region and the voice's utterances are in it.
+// Returns 0 when the browser lists voices and none speaks it.
+EM_JS(int, kelvora_speech_language, (const char* code), {
+  var lang = UTF8ToString(code);
+  document.documentElement.lang = lang;
+  var region = document.getElementById("kelvora-speech");
+  if (region) region.lang = lang;
+  if (Module.kelvoraSpeech) Module.kelvoraSpeech.lang = lang;
+  if (!window.speechSynthesis) return 1;
+  var voices = window.speechSynthesis.getVoices();
+  if (!voices.length) return 1;
+  var base = lang.split("-")[0].toLowerCase();
+  return voices.some(function(v) {
+    return (v.lang || "").replace("_", "-").toLowerCase().split("-")[0] == base;
+  })
+             ? 1
+             : 0;
+});
+
 class Web : public SpeechBackend {
  public:
   void start() override {
     if (started) return;
     started = true;
     kelvora_speech_setup();
+    if (lang != "en") missing = kelvora_speech_language(lang.c_str()) == 0;
   }
   State state() override { return started ? State::ready : State::starting; }
   void queue(const std::string& text) override {
@@ -109,10 +130,20 @@ class Web : public SpeechBackend {
   }
   bool alwaysfed() const override { return true; }
   void voiced(bool on) override { aloud = on; }
+  void language(const std::string& code) override {
+    lang = code;
+    for (char& c : lang) {
+      if (c == '_') c = '-';
+    }
+    if (started) missing = kelvora_speech_language(lang.c_str()) == 0;
+  }
+  bool languagemissing() override { return missing && aloud; }
 
  private:
   bool started = false;
   bool aloud = false;
+  bool missing = false;
+  std::string lang = "en";
 };
 
 }  // namespace

@@ -118,54 +118,69 @@ wait_window() {
   wait_for 120 drawing
 }
 
-# The game's frame clock, seen from outside: every frame shows its picture with exactly two
-# requests to the X server (put the image, ask the window's size), each one write call, and the
-# kernel counts the process's write calls. The waits below poll it often, so they read it with
-# shell built-ins only: a loaded machine makes every extra process slow to start.
+# The game's frame clock, seen from outside. Every frame, drawn or not, polls the window system
+# once, and each poll reads GLFW's two event sources (its wake-up pipe and the joystick watch)
+# with one read call each, which get nothing when nothing came: two read calls of the main thread
+# that read no byte are a frame. The game's own reads (a file, the music) bring bytes, and a
+# stretch that holds one is not counted. A frame that draws also shows its picture with exactly
+# two requests to the X server (put the image, ask the window's size), each one write call; a
+# frame that changes nothing on the screen draws nothing. The waits below poll these often, so
+# they read them with shell built-ins only: a loaded machine makes every extra process slow to
+# start.
 
-# readio: sets WRITECALLS and WRITEBYTES from the game's counters (-1 once it has gone).
+# readio: sets READCALLS, READBYTES, WRITECALLS and WRITEBYTES from the counters of the game's
+# main thread (-1 once it has gone).
 readio() {
   local k v
-  WRITECALLS=-1 WRITEBYTES=-1
+  READCALLS=-1 READBYTES=-1 WRITECALLS=-1 WRITEBYTES=-1
   { while read -r k v; do
     case $k in
+      rchar:) READBYTES=$v ;;
+      syscr:) READCALLS=$v ;;
       wchar:) WRITEBYTES=$v ;;
       syscw:) WRITECALLS=$v ;;
     esac
-  done <"/proc/$GAMEPID/io"; } 2>/dev/null || true
+  done <"/proc/$GAMEPID/task/$GAMEPID/io"; } 2>/dev/null || true
 }
 
 # nap: a 20 ms pause without starting a process (a read that times out on a private pipe).
 nap() { read -r -t 0.02 -u "$NAPFD" _ || true; }
 
-# drawing: true once start-up is over and the main loop runs. Start-up logs to standard output;
-# the loop writes nothing but frames, 26 bytes a call on average, so a stretch of several calls
-# that all look like that is the loop.
+# drawing: true once start-up is over and the main loop runs (its first frame always draws):
+# start-up reads its files, while the loop's frames read nothing for a stretch of several polls.
 drawing() {
   local calls bytes i
   readio
-  calls=$WRITECALLS bytes=$WRITEBYTES
+  calls=$READCALLS bytes=$READBYTES
   for i in 1 2 3 4 5 6 7 8 9 10; do nap; done
   readio
-  [ "$WRITECALLS" -ge 0 ] || fail "the game exited while starting"
-  calls=$((WRITECALLS - calls)) bytes=$((WRITEBYTES - bytes))
-  [ "$calls" -ge 4 ] && [ $((calls % 2)) = 0 ] && [ "$bytes" = $((calls * 26)) ]
+  [ "$READCALLS" -ge 0 ] || fail "the game exited while starting"
+  [ "$READBYTES" = "$bytes" ] && [ $((READCALLS - calls)) -ge 8 ]
 }
 
-# frames [N]: waits until the game has drawn N more frames (3 when not given), however slowly
-# a busy machine lets it draw; returns at once when the game has ended.
+# frames [N]: waits until the game has run N more frames (3 when not given), drawn or not, however
+# slowly a busy machine lets it run; returns at once when the game has ended.
 frames() {
   [ -n "$GAMEPID" ] || return 0
-  local want t
+  local want seen=0 calls bytes t
   readio
-  [ "$WRITECALLS" -ge 0 ] || return 0
-  want=$((WRITECALLS + 2 * ${1:-3}))
+  [ "$READCALLS" -ge 0 ] || return 0
+  want=$((2 * ${1:-3})) calls=$READCALLS bytes=$READBYTES
   for ((t = 0; t < 3000; t++)); do
-    readio
-    [ "$WRITECALLS" -lt 0 ] || [ "$WRITECALLS" -ge "$want" ] && return 0
     nap
+    readio
+    [ "$READCALLS" -ge 0 ] || return 0
+    [ "$READBYTES" = "$bytes" ] && seen=$((seen + READCALLS - calls))
+    calls=$READCALLS bytes=$READBYTES
+    [ "$seen" -ge "$want" ] && return 0
   done
-  fail "the game drew no frame for a minute"
+  fail "the game ran no frame for a minute"
+}
+
+# presented: prints how many pictures the game has shown so far.
+presented() {
+  readio
+  echo $((WRITECALLS / 2))
 }
 
 # raylib reads key and button state once a frame and empties its character queue at every
@@ -363,8 +378,10 @@ start_story() { mouse 400 270 click; }
 # start_speechd: a speech-dispatcher of the test's own, on its own socket and with its own
 # configuration, whose one voice writes every text it is given as a line of $SPOKEN. Games
 # started after it find it through SPEECHD_ADDRESS. The test fails when it does not come up.
+# With KELVORA_LANG set, the voice also speaks that language and writes its texts as UTF-8 (the
+# module would otherwise recode them to Latin-1).
 start_speechd() {
-  local conf="$WORK/speechd" modules=/usr/lib/speech-dispatcher-modules t
+  local conf="$WORK/speechd" modules=/usr/lib/speech-dispatcher-modules t voice=""
   [ -x "$modules/sd_generic" ] || fail "speech-dispatcher's generic module is missing (package speech-dispatcher)"
   mkdir -p "$conf/modules" "$conf/log"
   SPOKEN="$WORK/spoken.log"
@@ -381,6 +398,13 @@ CONF
 GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $SPOKEN"
 AddVoice "en" "MALE1" "en"
 CONF
+  if [ -n "${KELVORA_LANG:-}" ]; then
+    # The language as the game names it to the daemon: "de", but "pt-BR".
+    voice=${KELVORA_LANG/pt_BR/pt-BR}
+    voice=${voice%%_*}
+    printf 'GenericLanguage "%s" "%s" "utf-8"\nAddVoice "%s" "MALE1" "%s"\n' \
+      "$voice" "$voice" "$voice" "$voice" >>"$conf/modules/log.conf"
+  fi
   HOME="$WORK/home" speech-dispatcher -s -t 0 -C "$conf" -S "$conf/sock" -m "$modules" \
     -P "$conf/pid" >"$conf/daemon.log" 2>&1 &
   SPEECHDPID=$!

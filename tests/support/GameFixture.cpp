@@ -10,9 +10,30 @@
 #include "SpeechDouble.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
+#include "core/Picture.h"
 #include "core/StaticVars.h"
 
 namespace testgame {
+
+namespace {
+
+// Every frame the game takes for unchanged is drawn all the same and must draw exactly the last
+// picture presented: anything else reached the screen unseen, and would have stayed stale.
+void checkunchanged() {
+  fake::State& st = fake::state();
+  const std::string difference = fake::difference(st.draws, st.shown);
+  if (!difference.empty()) {
+    ADD_FAILURE() << "a frame taken for unchanged draws something else than the picture on the "
+                     "screen: "
+                  << difference;
+  }
+  st.draws = st.shown;
+  st.indrawing = false;
+}
+
+void recordwait(double seconds) { fake::state().waits.push_back(seconds); }
+
+}  // namespace
 
 void resetgame() {
   fake::resetall();
@@ -21,6 +42,9 @@ void resetgame() {
   fake::installvoice();
   Game::booted = false;
   Game::windowsizefollows = true;
+  Picture::forget();
+  Picture::check = checkunchanged;
+  Picture::wait = recordwait;
 }
 
 void frame(const fake::FrameInput& in) {

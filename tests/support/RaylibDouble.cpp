@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +207,47 @@ std::vector<DrawCall> calls(DrawCall::Kind kind) {
 
 int defaultwidth(const std::string& text, int size) { return MeasureText(text.c_str(), size); }
 
+void expose() {
+  if (state().refresh != nullptr) state().refresh(nullptr);
+}
+
+namespace {
+
+std::string describe(const DrawCall& c) {
+  return "kind " + std::to_string(c.kind) + " \"" + c.text + "\" at " + std::to_string(c.x) + "," +
+         std::to_string(c.y) + " colour " + std::to_string(c.color.r) + "," +
+         std::to_string(c.color.g) + "," + std::to_string(c.color.b) + "," +
+         std::to_string(c.color.a);
+}
+
+bool same(const Rectangle& a, const Rectangle& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// The same pixels: camoffsety only says which camera was in force, and viewx, viewy and viewzoom
+// already hold what it does to the draw.
+bool same(const DrawCall& a, const DrawCall& b) {
+  return a.kind == b.kind && a.text == b.text && a.x == b.x && a.y == b.y && a.x2 == b.x2 &&
+         a.y2 == b.y2 && a.size == b.size && a.spacing == b.spacing && a.color.r == b.color.r &&
+         a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a &&
+         a.fontid == b.fontid && a.textureid == b.textureid && same(a.source, b.source) &&
+         same(a.dest, b.dest) && a.inmode2d == b.inmode2d && a.viewy == b.viewy &&
+         a.viewx == b.viewx && a.viewzoom == b.viewzoom;
+}
+
+}  // namespace
+
+std::string difference(const std::vector<DrawCall>& a, const std::vector<DrawCall>& b) {
+  for (std::size_t i = 0; i < a.size() || i < b.size(); ++i) {
+    if (i >= a.size()) return "draw " + std::to_string(i) + " missing, was " + describe(b[i]);
+    if (i >= b.size()) return "draw " + std::to_string(i) + " added: " + describe(a[i]);
+    if (!same(a[i], b[i])) {
+      return "draw " + std::to_string(i) + ": " + describe(a[i]) + ", was " + describe(b[i]);
+    }
+  }
+  return "";
+}
+
 }  // namespace fake
 
 using fake::DrawCall;
@@ -213,6 +256,8 @@ using fake::state;
 // ---- window and frame ----
 
 void InitWindow(int width, int height, const char* title) {
+  static long opened = 0;
+  state().windowhandle = ++opened;
   state().windowopen = !state().windowfails;
   state().loglevelatinit = state().loglevel;
   state().configflagsatinit = state().configflags;
@@ -230,6 +275,19 @@ void CloseWindow(void) { state().windowopen = false; }
 bool WindowShouldClose(void) { return state().closerequested; }
 bool IsWindowReady(void) { return state().windowopen; }
 bool IsWindowFullscreen(void) { return state().fullscreen; }
+bool IsWindowFocused(void) { return state().focused; }
+bool IsWindowMinimized(void) { return state().minimized; }
+// The window raylib opened is GLFW's current one; every window the double opens has a handle of
+// its own, never dereferenced.
+GLFWwindow* glfwGetCurrentContext(void) {
+  if (!state().windowopen) return nullptr;
+  return reinterpret_cast<GLFWwindow*>(static_cast<std::uintptr_t>(state().windowhandle));
+}
+GLFWwindowrefreshfun glfwSetWindowRefreshCallback(GLFWwindow*, GLFWwindowrefreshfun callback) {
+  const GLFWwindowrefreshfun before = state().refresh;
+  state().refresh = callback;
+  return before;
+}
 // Like raylib: fullscreen takes the monitor's size and leaving it gives the window its old size
 // back, each a resize the next frame sees.
 void ToggleFullscreen(void) {
@@ -258,6 +316,7 @@ void SetWindowSize(int width, int height) {
   state().setwindowsizes++;
   state().resizepending = true;
 }
+void SetWindowTitle(const char* title) { state().title = title ? title : ""; }
 void SetWindowPosition(int x, int y) {
   state().windowx = x;
   state().windowy = y;
@@ -310,12 +369,12 @@ int GetRandomValue(int min, int max) {
 
 void BeginDrawing(void) {
   state().indrawing = true;
+  state().begins++;
   state().draws.clear();
 }
-void EndDrawing(void) {
+// Like raylib's event poll, with the frame's wait before it: edges and queues last one frame.
+void PollInputEvents(void) {
   fake::State& st = state();
-  st.indrawing = false;
-  // Like raylib's event poll: edges and queues last one frame.
   st.pressed.clear();
   st.released.clear();
   st.keyqueue.clear();
@@ -323,6 +382,13 @@ void EndDrawing(void) {
   st.mousepressed = false;
   st.frames++;
   st.time += 1.0 / (st.targetfps > 0 ? st.targetfps : 60);
+}
+void EndDrawing(void) {
+  fake::State& st = state();
+  st.indrawing = false;
+  st.presents++;
+  st.shown = st.draws;
+  PollInputEvents();
 }
 void ClearBackground(Color color) {
   DrawCall c{};
@@ -418,6 +484,15 @@ void DrawRectangle(int posX, int posY, int width, int height, Color color) {
 
 // ---- text ----
 
+namespace fake {
+// Fonts made glyph by glyph, whose arrays UnloadFont frees; kept across resets, as the game
+// keeps its fonts.
+std::set<const GlyphInfo*>& owned() {
+  static std::set<const GlyphInfo*> glyphs;
+  return glyphs;
+}
+}  // namespace fake
+
 Font GetFontDefault(void) { return fake::defaultfont(); }
 namespace fake {
 namespace {
@@ -455,6 +530,12 @@ Font LoadFontFromMemory(const char* fileType, const unsigned char* fileData, int
 // Like raylib, the default font is never unloaded.
 void UnloadFont(Font font) {
   if (font.texture.id != fake::defaultfont().texture.id) state().fontunloads++;
+  // A font made glyph by glyph owns its arrays, as raylib's do.
+  if (font.glyphs != nullptr && fake::owned().erase(font.glyphs) > 0) {
+    for (int i = 0; i < font.glyphCount; ++i) std::free(font.glyphs[i].image.data);
+    std::free(font.glyphs);
+    std::free(font.recs);
+  }
 }
 int MeasureText(const char* text, int fontSize) {
   if (fontSize < 10) fontSize = 10;
@@ -462,10 +543,146 @@ int MeasureText(const char* text, int fontSize) {
       fake::measuredefault(text, static_cast<float>(fontSize), static_cast<float>(fontSize / 10))
           .x);
 }
-// Every font measures like the default one here; tests only need the arithmetic to be stable.
+// Fonts measure as raylib measures them: code point by code point (UTF-8, a broken sequence
+// as '?'), each glyph's advance (or its box's width) scaled from the font's size, with the
+// spacing between glyphs; a character the font lacks measures as its '?'.
 Vector2 MeasureTextEx(Font font, const char* text, float fontSize, float spacing) {
   if (font.texture.id == 0) return Vector2{0, 0};
-  return fake::measuredefault(text, fontSize, spacing);
+  if (text == nullptr || text[0] == '\0') return Vector2{0, 0};
+  const float scale = fontSize / static_cast<float>(font.baseSize);
+  float width = 0, widest = 0, height = fontSize;
+  int glyphs = 0, mostglyphs = 0;
+  for (const char* p = text; *p;) {
+    int bytes = 1;
+    const int c = GetCodepointNext(p, &bytes);
+    p += bytes;
+    if (c == '\n') {
+      widest = std::max(widest, width);
+      width = 0;
+      glyphs = 0;
+      height += fontSize + 2;
+      continue;
+    }
+    const int i = GetGlyphIndex(font, c);
+    width += font.glyphs[i].advanceX != 0 ? static_cast<float>(font.glyphs[i].advanceX)
+                                          : font.recs[i].width;
+    mostglyphs = std::max(mostglyphs, ++glyphs);
+  }
+  widest = std::max(widest, width);
+  return Vector2{widest * scale + static_cast<float>(mostglyphs - 1) * spacing, height};
+}
+int GetGlyphIndex(Font font, int codepoint) {
+  int fallback = 0;
+  for (int i = 0; i < font.glyphCount; ++i) {
+    if (font.glyphs[i].value == '?') fallback = i;
+    if (font.glyphs[i].value == codepoint) return i;
+  }
+  return fallback;
+}
+int GetCodepointNext(const char* text, int* codepointSize) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  int c = '?';
+  *codepointSize = 1;
+  if ((p[0] & 0xf8) == 0xf0) {
+    if ((p[1] & 0xc0) == 0x80 && (p[2] & 0xc0) == 0x80 && (p[3] & 0xc0) == 0x80) {
+      c = ((p[0] & 0x07) << 18) | ((p[1] & 0x3f) << 12) | ((p[2] & 0x3f) << 6) | (p[3] & 0x3f);
+      *codepointSize = 4;
+    }
+  } else if ((p[0] & 0xf0) == 0xe0) {
+    if ((p[1] & 0xc0) == 0x80 && (p[2] & 0xc0) == 0x80) {
+      c = ((p[0] & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f);
+      *codepointSize = 3;
+    }
+  } else if ((p[0] & 0xe0) == 0xc0) {
+    if ((p[1] & 0xc0) == 0x80) {
+      c = ((p[0] & 0x1f) << 6) | (p[1] & 0x3f);
+      *codepointSize = 2;
+    }
+  } else if (p[0] < 0x80) {
+    c = p[0];
+  }
+  return c;
+}
+
+// ---- fonts made from font data, glyph by glyph ----
+
+namespace fake {
+namespace {
+// What a font file holds here: an OpenType file with CFF outlines (the Chinese and Japanese
+// font) the characters from U+2E80 on, any other file every character below that.
+bool holds(const unsigned char* data, int size, int c) {
+  const bool cff = size >= 4 && std::memcmp(data, "OTTO", 4) == 0;
+  return cff ? c >= 0x2e80 : c >= 32 && c < 0x2e80;
+}
+// Advances: the default font's widths below 256, full width for Chinese and Japanese.
+int advance(int c, int size) {
+  if (c < 256) return defaultglyphwidths[c - 32] * size / 10;
+  return c >= 0x2e80 ? size : size * 6 / 10;
+}
+}  // namespace
+}  // namespace fake
+
+void* MemAlloc(unsigned int size) { return std::calloc(size, 1); }
+void MemFree(void* ptr) { std::free(ptr); }
+GlyphInfo* LoadFontData(const unsigned char* fileData, int dataSize, int fontSize,
+                        const int* codepoints, int codepointCount, int, int* glyphCount) {
+  *glyphCount = 0;
+  if (fileData == nullptr || dataSize <= 0 || codepoints == nullptr) return nullptr;
+  auto* glyphs = static_cast<GlyphInfo*>(
+      std::calloc(static_cast<std::size_t>(codepointCount), sizeof(GlyphInfo)));
+  int n = 0;
+  for (int i = 0; i < codepointCount; ++i) {
+    if (!fake::holds(fileData, dataSize, codepoints[i])) continue;
+    GlyphInfo& g = glyphs[n++];
+    g.value = codepoints[i];
+    g.advanceX = fake::advance(codepoints[i], fontSize);
+    g.image.width = std::max(1, g.advanceX);
+    g.image.height = fontSize;
+    g.image.data = std::calloc(static_cast<std::size_t>(g.image.width * g.image.height), 1);
+  }
+  state().fontdata++;
+  *glyphCount = n;
+  return glyphs;
+}
+Image GenImageFontAtlas(const GlyphInfo* glyphs, Rectangle** glyphRecs, int glyphCount, int,
+                        int padding, int) {
+  auto* recs =
+      static_cast<Rectangle*>(std::calloc(static_cast<std::size_t>(glyphCount), sizeof(Rectangle)));
+  float x = static_cast<float>(padding);
+  for (int i = 0; i < glyphCount; ++i) {
+    recs[i] = Rectangle{x, static_cast<float>(padding), static_cast<float>(glyphs[i].image.width),
+                        static_cast<float>(glyphs[i].image.height)};
+    x += recs[i].width + static_cast<float>(2 * padding);
+  }
+  *glyphRecs = recs;
+  fake::owned().insert(glyphs);
+  Image atlas{};
+  atlas.data = std::calloc(1, 1);
+  atlas.width = atlas.height = atlas.mipmaps = 1;
+  atlas.format = PIXELFORMAT_UNCOMPRESSED_GRAYSCALE;
+  return atlas;
+}
+Texture2D LoadTextureFromImage(Image image) {
+  Texture2D t{};
+  t.id = static_cast<unsigned int>(100 + state().nextid++);
+  t.width = image.width;
+  t.height = image.height;
+  t.mipmaps = 1;
+  return t;
+}
+void UnloadImage(Image image) { std::free(image.data); }
+void DrawTextEx(Font font, const char* text, Vector2 position, float fontSize, float spacing,
+                Color tint) {
+  DrawCall c{};
+  c.kind = DrawCall::Text;
+  c.text = text ? text : "";
+  c.x = position.x;
+  c.y = position.y;
+  c.size = fontSize;
+  c.spacing = spacing;
+  c.color = tint;
+  c.fontid = font.texture.id;
+  fake::log(c);
 }
 void DrawText(const char* text, int posX, int posY, int fontSize, Color color) {
   DrawCall c{};

@@ -1,6 +1,8 @@
 #pragma once
 // The raylib test double: every raylib function the game calls, with scripted input per frame,
 // a clock, and a log of what was drawn. Link it instead of raylib.
+#include <GLFW/glfw3.h>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -63,6 +65,7 @@ struct State {
   // window
   bool windowopen = false;
   bool windowfails = false;  // InitWindow cannot open a window (no display)
+  long windowhandle = 0;     // GLFW's handle of the window open
   bool fullscreen = false;
   int togglefullscreens = 0;
   int width = 0, height = 0;
@@ -87,8 +90,15 @@ struct State {
   std::vector<int> targetfpshistory;
   bool cursorhidden = false;
   bool closerequested = false;
+  bool focused = true;
+  bool minimized = false;
+  // The window's refresh callback, which GLFW calls when the window system lost the picture.
+  GLFWwindowrefreshfun refresh = nullptr;
   double time = 0;
-  long frames = 0;
+  std::vector<double> waits;  // what frames that drew nothing slept, in seconds
+  long frames = 0;            // event polls: EndDrawing's, or a frame's own PollInputEvents
+  long begins = 0;            // BeginDrawing calls
+  long presents = 0;          // EndDrawing calls: pictures shown
   bool audioopen = false;
   int loglevel = LOG_INFO;  // raylib logs everything from INFO up until told otherwise
   int loglevelatinit = -1;  // the level in force when InitWindow ran
@@ -103,8 +113,10 @@ struct State {
   float wheel = 0;
   int mousex = -100, mousey = -100;
 
-  // drawing: the log of the frame in progress, or of the last one when none is
+  // drawing: the log of the frame in progress, or of the last one when none is; and the log of
+  // the last picture presented
   bool indrawing = false;
+  std::vector<DrawCall> shown;
   bool inmode2d = false;
   Camera2D mode2dcam{};
   bool modelviewset = false;  // rlSetMatrixModelview replaced the camera's transform
@@ -125,6 +137,7 @@ struct State {
   // fonts: what a test makes of the next fonts loaded from a file, as a damaged file would
   std::function<void(Font&)> fontdamage;
   int fontunloads = 0;
+  int fontdata = 0;  // LoadFontData calls: glyphs rasterised from a font file
 };
 
 State& state();
@@ -141,5 +154,9 @@ StreamStats& stats(const Sound& sound);
 std::vector<DrawCall> calls(DrawCall::Kind kind);
 // Width of text as raylib's default font measures it.
 int defaultwidth(const std::string& text, int size);
+// The window system tells the window that it lost its picture (uncovered, mapped again).
+void expose();
+// Where two draw logs first differ in what reaches the screen, or "" when nowhere.
+std::string difference(const std::vector<DrawCall>& a, const std::vector<DrawCall>& b);
 
 }  // namespace fake

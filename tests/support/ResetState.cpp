@@ -1,8 +1,11 @@
 #include "ResetState.h"
 
+#include "console/Glyphs.h"
 #include "console/Typing.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
+#include "lang/Language.h"
 #include "speech/Speech.h"
 
 namespace {
@@ -10,6 +13,7 @@ namespace {
 void resetframe() {
   cam = Camera2D{};
   font = Font{};
+  Glyphs::forget();
   currentscene = scenetitle;
   apprunning = ownershell;
   quitting = false;
@@ -73,6 +77,9 @@ void resetsettings() {
   textscale = defaulttextscale;
   speech = false;
   speechkeys = true;
+  Language::setting.clear();
+  Language::freshfolder = false;
+  Lang::use("en");
   manual.clear();
   apppaths.clear();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,49 @@ TEST(WrapRule, BreaksAfterTheLastSpaceThatFits) {
     Reflow::wrap(
         c.text, 49, 1, [](int) { return 10.0; }, out, c.tail);
     EXPECT_EQ(out, c.pieces) << '"' << c.text << '"';
+  }
+}
+
+// Chinese and Japanese have no spaces: a row breaks between their characters, never before the
+// marks that close a phrase nor after an opening bracket, and after a space as before. Here a
+// Chinese character is 20 pixels, anything else 10: three Chinese characters fit in 59.
+TEST(WrapRule, BreaksBetweenChineseAndJapaneseCharacters) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<Piece> pieces;
+  };
+  const Case cases[] = {
+      {"between characters", "\u4f60\u597d\u4e16\u754c\u518d\u89c1", {{0, 9}, {9, 18}}},
+      {"after a full stop", "\u4f60\u597d\u3002\u4e16\u754c", {{0, 9}, {9, 15}}},
+      {"never before a full stop", "\u4f60\u597d\u4e16\u3002\u754c", {{0, 6}, {6, 15}}},
+      {"never after an opening bracket", "\u4f60\u597d\u300c\u4e16", {{0, 6}, {6, 12}}},
+      {"kana", "\u3072\u3089\u304c\u306a\u3067\u3059", {{0, 9}, {9, 18}}},
+      {"later than the last space", "ab \u4f60\u597d\u4e16\u754c", {{0, 6}, {6, 15}}},
+      {"beside a Latin word", "\u4f7f\u7528ls\u547d\u4ee4", {{0, 8}, {8, 14}}},
+      {"a space still ends a row", "\u4f60\u597d \u4e16\u754c", {{0, 6}, {7, 13}}},
+      {"Cyrillic breaks at spaces only",
+       "\u0434\u0430 \u043d\u0435\u0442\u043d\u0435\u0442\u043d\u0435\u0442",
+       {{0, 4}, {5, 17}, {17, 23}}},
+  };
+  const auto advance = [](int c) { return c >= 0x2e80 ? 20.0 : 10.0; };
+  std::vector<Piece> out;
+  for (const Case& c : cases) {
+    Reflow::wrap(c.text, 59, 1, advance, out);
+    EXPECT_EQ(out, c.pieces) << c.name;
+  }
+}
+
+// Backspace takes the last character whole: its bytes as the drawing reads them.
+TEST(WrapRule, LastCharacterIsReadAsItIsDrawn) {
+  struct Case {
+    const char* text;
+    std::size_t bytes;
+  };
+  for (const Case c : {Case{"", 0}, Case{"a", 1}, Case{"caf\xc3\xa9", 2}, Case{"\xe4\xbd\xa0", 3},
+                       Case{"\xf0\x9f\x98\x80", 4}, Case{"caf\xe9", 1}, Case{"a\xe4\xbd", 1},
+                       Case{"\x80\x80", 1}, Case{"\xc3\xa9\xa9", 1}}) {
+    EXPECT_EQ(Reflow::lastcharbytes(c.text, std::strlen(c.text)), c.bytes) << '"' << c.text << '"';
   }
 }
 

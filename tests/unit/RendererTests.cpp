@@ -41,9 +41,12 @@ TEST_F(ConsoleRenderer, ScrollFollowsCurrentlineFromTheNextFrameOn) {
     cam.offset.y = 0;
     testgame::frame();
     EXPECT_EQ(cam.offset.y, c.offset);
-    // This frame was drawn with the offset it began with; the new one applies to the next.
+    // This frame was drawn with the offset it began with; the new one applies to the next frame
+    // drawn (one that shows a typed character: the offset alone changes no pixel).
     EXPECT_EQ(fake::calls(DrawCall::TextPro).front().camoffsety, 0);
-    testgame::frame();
+    fake::FrameInput typed;
+    typed.type = "x";
+    testgame::frame(typed);
     EXPECT_EQ(fake::calls(DrawCall::TextPro).front().camoffsety, c.offset);
   }
 }

@@ -1,11 +1,16 @@
 // The shipped disk read as a new player reads it: from the boot greeting and the home directory,
 // every site on the path and every proxy code must turn up before it is needed, and every text
-// must fit the console.
+// must fit the console. The rules hold for the English disk and for every language's
+// (data/lang/<code>/apps/ over the English one, as a new player gets it): where a rule looks for
+// words, a language's own words for them are listed in tests/lang/story/<code>.txt.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +21,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+class StoryContent : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
 
 struct Site {
   const char* name;
@@ -31,7 +42,13 @@ const Site path[] = {
     {"quietroom.net", "tqelvrom", true}, {"kelvora.onion", "zopkefnartcubyleg", false},
 };
 
-fs::path disk() { return testgame::shippeddisk(); }
+// The disk under test: the shipped English one, or a language's laid over it.
+std::string language = "en";
+fs::path languagedisk;
+// The English words the rules look for, and the language's own for each.
+std::map<std::string, std::vector<std::string>> ownwords;
+
+fs::path disk() { return language == "en" ? testgame::shippeddisk() : languagedisk; }
 fs::path home() { return disk() / "homedir"; }
 std::string page(const std::string& site) { return testgame::readfile(disk() / "websites" / site); }
 
@@ -48,6 +65,26 @@ std::string lower(std::string s) {
 }
 
 std::string firstword(const std::string& line) { return lower(line.substr(0, line.find(' '))); }
+
+// The forms a text may say an English word of the rules in: the word itself, and in a language
+// other than English the language's own words for it (compared as written, ASCII letters
+// lower-cased).
+std::vector<std::string> forms(const std::string& english) {
+  std::vector<std::string> all{lower(english)};
+  const auto own = ownwords.find(english);
+  if (own != ownwords.end()) {
+    for (const std::string& w : own->second) all.push_back(lower(w));
+  }
+  return all;
+}
+
+// Whether a lower-cased text says the word of the rules, in any of its forms.
+bool says(const std::string& lowered, const std::string& english) {
+  for (const std::string& form : forms(english)) {
+    if (lowered.find(form) != std::string::npos) return true;
+  }
+  return false;
+}
 
 std::vector<fs::path> regularfiles(const fs::path& dir) {
   std::vector<fs::path> out;
@@ -79,7 +116,7 @@ std::string around(const std::vector<std::string>& text, size_t at, size_t reach
 
 // Whether some line within three lines of line `at` says `what` (lower-cased text).
 bool near(const std::vector<std::string>& text, size_t at, const std::string& what) {
-  return around(text, at, 3).find(what) != std::string::npos;
+  return says(around(text, at, 3), what);
 }
 
 // What ls and cat can show in the home directory.
@@ -112,6 +149,33 @@ std::string bootgreeting() {
   return shown;
 }
 
+// Whether text is whole UTF-8.
+bool utf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+// A line's width in the console's columns: a character each, two for the wide characters of
+// Chinese and Japanese (three bytes from U+1100 on).
+size_t columns(const std::string& line) {
+  size_t width = 0;
+  for (size_t i = 0; i < line.size();) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    width += n >= 3 ? 2 : 1;
+    i += n;
+  }
+  return width;
+}
+
 // Problems of one text file: characters outside printable ASCII, tabs, CR line ends, a
 // missing final newline, and (when a limit is given) lines too wide for the console.
 std::vector<std::string> formfaults(const fs::path& file, size_t width) {
@@ -120,16 +184,18 @@ std::vector<std::string> formfaults(const fs::path& file, size_t width) {
   if (text.empty() || text.back() != '\n') faults.push_back("does not end with a newline");
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c != '\n' && (c < 32 || c > 126)) {
+    // Another language's letters are UTF-8 (checked whole below); control characters never.
+    if (c != '\n' && (c < 32 || c == 127 || (c > 126 && language == "en"))) {
       faults.push_back("holds character " + std::to_string(c));
       break;
     }
   }
+  if (!utf8(text)) faults.push_back("is not UTF-8 text");
   int n = 0;
   for (const std::string& l : lines(text)) {
     ++n;
-    if (width && l.size() > width)
-      faults.push_back("line " + std::to_string(n) + " is " + std::to_string(l.size()) + " wide");
+    if (width && columns(l) > width)
+      faults.push_back("line " + std::to_string(n) + " is " + std::to_string(columns(l)) + " wide");
     // The console font is proportional: a run of spaces inside a line is an attempt at columns
     // that will come out ragged. Indenting a line is fine.
     const size_t text_at = l.find_first_not_of(' ');
@@ -139,7 +205,7 @@ std::vector<std::string> formfaults(const fs::path& file, size_t width) {
   return faults;
 }
 
-TEST(StoryContent, EverySiteAndCodeIsFoundBeforeItIsNeeded) {
+TEST_P(StoryContent, EverySiteAndCodeIsFoundBeforeItIsNeeded) {
   const std::string greeting = bootgreeting();
   ASSERT_FALSE(greeting.empty()) << "the autorun script shows nothing at boot";
 
@@ -171,16 +237,16 @@ TEST(StoryContent, EverySiteAndCodeIsFoundBeforeItIsNeeded) {
   }
 }
 
-TEST(StoryContent, TheHomeDirectoryTeachesHowToUseAProxyCode) {
+TEST_P(StoryContent, TheHomeDirectoryTeachesHowToUseAProxyCode) {
   const std::string text = lower(hometext());
   for (const char* must : {"ee proxies.host", "esc", "own line", "browser "}) {
-    EXPECT_NE(text.find(must), std::string::npos) << "the home directory never says " << must;
+    EXPECT_TRUE(says(text, must)) << "the home directory never says " << must;
   }
 }
 
 // A relay page opens once, so before the first one the player must know to copy every code
 // before closing its page and how to store it, and a home file must say how to start over.
-TEST(StoryContent, TheBurnWarningComesBeforeTheFirstRelayPage) {
+TEST_P(StoryContent, TheBurnWarningComesBeforeTheFirstRelayPage) {
   // Each text the player may read before the first page that burns warns on its own.
   std::vector<std::pair<std::string, std::string>> before = {{"the home directory", hometext()}};
   for (const Site& s : path) {
@@ -190,16 +256,16 @@ TEST(StoryContent, TheBurnWarningComesBeforeTheFirstRelayPage) {
   for (const auto& [where, text] : before) {
     SCOPED_TRACE(where);
     for (const char* must : {"burn", "ee proxies.host", "own line", "esc", "lower case"}) {
-      EXPECT_NE(lower(text).find(must), std::string::npos) << "never says " << must;
+      EXPECT_TRUE(says(lower(text), must)) << "never says " << must;
     }
   }
-  EXPECT_NE(hometext().find("WIPE SAVE FILE"), std::string::npos)
+  EXPECT_TRUE(says(lower(hometext()), "WIPE SAVE FILE"))
       << "no home file says how to walk the path again";
 }
 
 // Wherever a code is shown it says the code is lower case (I and l look alike in the console's
 // font), and on a page that burns it warns right there that the code must be copied first.
-TEST(StoryContent, EveryCodeIsShownWithItsWarnings) {
+TEST_P(StoryContent, EveryCodeIsShownWithItsWarnings) {
   const std::vector<Text> texts = storytexts();
   for (const Site& code : path) {
     if (!*code.code) continue;
@@ -224,7 +290,7 @@ TEST(StoryContent, EveryCodeIsShownWithItsWarnings) {
 // that burnt, so a typo can pass for a lost game. Wherever the story explains the 404 it tells
 // them apart: only a page already read can burn, so on any other page the code wants checking
 // and another try. And the way to wipe the game first sends the player to proxies.host.
-TEST(StoryContent, A404OnAPageNotYetReadIsATypoNotABurn) {
+TEST_P(StoryContent, A404OnAPageNotYetReadIsATypoNotABurn) {
   // Every line within reach of a line that says 404.
   const auto beside404 = [](const std::string& text) {
     const std::vector<std::string> ls = lines(text);
@@ -240,7 +306,7 @@ TEST(StoryContent, A404OnAPageNotYetReadIsATypoNotABurn) {
     SCOPED_TRACE(t.name);
     for (const char* must :
          {"already read", "mistyped", "spelling", "own line", "lower case", "try again"}) {
-      EXPECT_NE(beside.find(must), std::string::npos) << "says 404 but not " << must;
+      EXPECT_TRUE(says(beside, must)) << "says 404 but not " << must;
     }
   }
   // The home directory explains it, and so does every page before the first that burns.
@@ -254,7 +320,7 @@ TEST(StoryContent, A404OnAPageNotYetReadIsATypoNotABurn) {
   for (const fs::path& f : regularfiles(home())) {
     const std::vector<std::string> ls = lines(testgame::readfile(f));
     for (size_t i = 0; i < ls.size(); ++i) {
-      if (ls[i].find("WIPE SAVE FILE") == std::string::npos) continue;
+      if (!says(lower(ls[i]), "WIPE SAVE FILE")) continue;
       wipe = true;
       bool checked = false;
       for (size_t j = 0; j < i; ++j) {
@@ -270,7 +336,7 @@ TEST(StoryContent, A404OnAPageNotYetReadIsATypoNotABurn) {
 
 // The page before the ending closes on the previous owner's warning. A player who hesitates
 // there must still read, in those closing lines, that the last site is the only way on.
-TEST(StoryContent, TheLastWarningStillShowsTheOnlyWayOn) {
+TEST_P(StoryContent, TheLastWarningStillShowsTheOnlyWayOn) {
   const Site& room = path[std::size(path) - 2];
   const Site& end = path[std::size(path) - 1];
   const std::vector<std::string> ls = lines(page(room.name));
@@ -280,13 +346,12 @@ TEST(StoryContent, TheLastWarningStillShowsTheOnlyWayOn) {
   for (size_t i = from; i < ls.size(); ++i) closing += lower(ls[i]) + "\n";
   SCOPED_TRACE(room.name + std::string(" closes on:\n") + closing);
   EXPECT_NE(closing.find(end.name), std::string::npos) << "the closing lines never name the way on";
-  EXPECT_NE(closing.find("only way"), std::string::npos)
-      << "the closing lines never say it is the only way on";
+  EXPECT_TRUE(says(closing, "only way")) << "the closing lines never say it is the only way on";
 }
 
 // In the console's font at 24 px "rn" passes for "m", and "l" for "I". Wherever a code is shown,
 // the same text also spells it out once beside it, one character at a time between spaces.
-TEST(StoryContent, EveryCodeIsSpelledOutWhereItIsShown) {
+TEST_P(StoryContent, EveryCodeIsSpelledOutWhereItIsShown) {
   for (const Site& code : path) {
     if (!*code.code) continue;
     std::string spelled;
@@ -308,7 +373,7 @@ TEST(StoryContent, EveryCodeIsSpelledOutWhereItIsShown) {
   }
 }
 
-TEST(StoryContent, PagesFitTheConsole) {
+TEST_P(StoryContent, PagesFitTheConsole) {
   std::set<std::string> files;
   for (const fs::path& f : regularfiles(disk() / "websites")) files.insert(f.filename().string());
   for (const Site& s : path) {
@@ -322,7 +387,7 @@ TEST(StoryContent, PagesFitTheConsole) {
   EXPECT_EQ(files.size(), std::size(path)) << "a page file that belongs to no site";
 }
 
-TEST(StoryContent, ShippedTextFilesArePlainAscii) {
+TEST_P(StoryContent, ShippedTextFilesArePlainAscii) {
   std::vector<fs::path> all = regularfiles(home());
   for (const fs::path& f : regularfiles(disk())) all.push_back(f);
   for (const fs::path& f : all) {
@@ -333,7 +398,9 @@ TEST(StoryContent, ShippedTextFilesArePlainAscii) {
   }
 }
 
-TEST(StoryContent, ProxiesFileShipsAsTheTemplate) {
+TEST_P(StoryContent, ProxiesFileShipsAsTheTemplate) {
+  // A language's template is its catalogue's translation of the English one.
+  if (language != "en") GTEST_SKIP() << "the template in " << language << " is the catalogue's";
   EXPECT_EQ(
       testgame::readfile(home() / "proxies.host"),
       "--this is an proxies file some websites require an proxy to access\nput proxies here--\n");
@@ -341,7 +408,7 @@ TEST(StoryContent, ProxiesFileShipsAsTheTemplate) {
 
 // Every script line is a comment, empty, or a command the shell knows; the autorun script stays
 // harmless, and one installed script starts another.
-TEST(StoryContent, ScriptsUseOnlyKnownCommands) {
+TEST_P(StoryContent, ScriptsUseOnlyKnownCommands) {
   std::set<std::string> apps;
   size_t lua = 0, fexe = 0;
   std::vector<fs::path> scripts;
@@ -381,5 +448,63 @@ TEST(StoryContent, ScriptsUseOnlyKnownCommands) {
     }
   }
 }
+
+// The languages whose disks are in data/lang/, English first.
+std::vector<std::string> disks() {
+  std::vector<std::string> codes{"en"};
+  std::error_code ec;
+  const fs::path langs = fs::path(KELVORA_DATA_DIR) / "lang";
+  for (fs::directory_iterator it(langs, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    if (it->is_directory()) codes.push_back(it->path().filename().string());
+  }
+  std::sort(codes.begin() + 1, codes.end());
+  return codes;
+}
+
+// A language's own words for the rules: "english word = own word | another" a line.
+std::map<std::string, std::vector<std::string>> readwords(const fs::path& file) {
+  std::map<std::string, std::vector<std::string>> words;
+  for (const std::string& l : lines(testgame::readfile(file))) {
+    const size_t eq = l.find(" = ");
+    if (l.empty() || l[0] == '#' || eq == std::string::npos) continue;
+    std::vector<std::string>& own = words[l.substr(0, eq)];
+    std::string rest = l.substr(eq + 3);
+    for (size_t bar; (bar = rest.find(" | ")) != std::string::npos; rest = rest.substr(bar + 3)) {
+      own.push_back(rest.substr(0, bar));
+    }
+    own.push_back(rest);
+  }
+  return words;
+}
+
+void StoryContent::SetUp() {
+  language = GetParam();
+  ownwords.clear();
+  if (language == "en") return;
+  // The disk a new player gets: the language's files over the English ones.
+  languagedisk =
+      fs::temp_directory_path() / ("kelvora-story-" + language + "-" + std::to_string(::getpid()));
+  fs::remove_all(languagedisk);
+  fs::copy(testgame::shippeddisk(), languagedisk, fs::copy_options::recursive);
+  fs::copy(fs::path(KELVORA_DATA_DIR) / "lang" / language / "apps", languagedisk,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const fs::path words =
+      fs::path(KELVORA_SOURCE_DIR) / "tests" / "lang" / "story" / (language + ".txt");
+  ASSERT_TRUE(fs::is_regular_file(words))
+      << "the story's words in " << language << " are missing: write " << words.string();
+  ownwords = readwords(words);
+}
+
+void StoryContent::TearDown() {
+  if (language != "en") fs::remove_all(languagedisk);
+  language = "en";
+  ownwords.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, StoryContent, ::testing::ValuesIn(disks()),
+                         [](const ::testing::TestParamInfo<std::string>& disk) {
+                           return disk.param;
+                         });
 
 }  // namespace

@@ -81,7 +81,26 @@ INSTANTIATE_TEST_SUITE_P(
             "LoadedBytesSurvive", "caf\xe9 ~\ttab\r\nline\r\n", {}, "caf\xe9 ~\ttab\r\nline\r\n"},
         EditCase{"LastLineGainsNewline", "one\ntwo", {}, "one\ntwo\n"},
         EditCase{"TypingAfterLoadedFile", "one\n", {chars("two")}, "one\ntwo"},
-        EditCase{"BackspaceIntoLoadedLine", "one\ntwo\n", {keys({back, back})}, "one\ntw"}),
+        EditCase{"BackspaceIntoLoadedLine", "one\ntwo\n", {keys({back, back})}, "one\ntw"},
+        // A letter of several bytes in a player's file goes whole; a stray byte alone.
+        EditCase{"BackspaceTakesAChineseLetterWhole",
+                 "\xd0\xb4\xd0\xb0 \xe4\xbd\xa0\xe5\xa5\xbd\n",
+                 {keys({back, back})},
+                 "\xd0\xb4\xd0\xb0 \xe4\xbd\xa0"},
+        EditCase{"BackspaceTakesACyrillicLetterWhole",
+                 "\xd0\xbc\xd0\xb8\xd1\x80\n",
+                 {keys({back, back}), keys({back})},
+                 "\xd0\xbc"},
+        EditCase{"BackspaceTakesAStrayByteAlone", "caf\xe9\n", {keys({back, back})}, "caf"},
+        EditCase{"TypingStaysPlainAfterAChineseLine",
+                 "\xe4\xbd\xa0\n",
+                 {[] {
+                   fake::FrameInput in;
+                   in.type = "ok";
+                   in.codepoints = {0x4f60, 0x0434};
+                   return in;
+                 }()},
+                 "\xe4\xbd\xa0\nok"}),
     testkit::CaseName());
 
 TEST_F(TextEditor, EditorSavesAndHandsTheConsoleBack) {

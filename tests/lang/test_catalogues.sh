@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The catalogues as gettext's tools see them: every po/<code>.po there is passes msgfmt --check
+# (placeholders kept, header whole) with no untranslated or fuzzy entry; the template is the one
+# the sources give; a catalogue with a broken line fails to compile, naming its file and line.
+set -euo pipefail
+source_dir=${KELVORA_SOURCE:?}
+po="$source_dir/scripts/po.sh"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+bash "$po" check || fail "a catalogue is incomplete or broken (see above)"
+
+# A translation that drops or changes a placeholder is refused.
+cat >"$tmp/lost.po" <<'PO'
+msgid ""
+msgstr ""
+"Content-Type: text/plain; charset=UTF-8\n"
+
+#, c-format
+msgid "saved %s\n"
+msgstr "gespeichert\n"
+PO
+if bash "$po" compile "$tmp/lost.po" "$tmp/lost.mo" 2>"$tmp/lost.err"; then
+  fail "a translation without its placeholder compiled"
+fi
+
+# An untranslated entry, or a fuzzy one, makes a catalogue incomplete.
+mkdir -p "$tmp/po"
+sed 's/^msgstr "gespeichert\\n"/msgstr ""/' "$tmp/lost.po" >"$tmp/po/xx.po"
+if out=$(PO_DIR="$tmp/po" bash "$po" check 2>&1); then
+  fail "a catalogue with an untranslated entry passed the check"
+fi
+echo "$out" | grep -q "not complete" || fail "an untranslated entry was not named: $out"
+sed 's/^msgstr "gespeichert\\n"/msgstr "gespeichert %s\\n"/; s/^#, c-format/#, fuzzy, c-format/' \
+  "$tmp/lost.po" >"$tmp/po/xx.po"
+if PO_DIR="$tmp/po" bash "$po" check >/dev/null 2>&1; then
+  fail "a catalogue with a fuzzy entry passed the check"
+fi
+
+# A broken line: msgfmt's message names the file and the line.
+if bash "$po" compile "$source_dir/tests/lang/broken.po" "$tmp/broken.mo" 2>"$tmp/broken.err"; then
+  fail "a broken catalogue compiled"
+fi
+grep -q "broken.po:9" "$tmp/broken.err" || fail "the error does not name the line: $(cat "$tmp/broken.err")"
+[ ! -e "$tmp/broken.mo" ] || fail "a broken catalogue left a compiled file"
+
+# The template holds the sources' texts (scripts/po.sh pot leaves it unchanged); where in the
+# sources they stand may move without the template following.
+cp "$source_dir/po/kelvora.pot" "$tmp/kept.pot"
+if ! (cd "$source_dir" && PO_DIR="$tmp/potcheck" bash "$po" pot) || \
+  ! diff -q <(grep -v -e '^"POT-Creation-Date' -e '^#:' "$tmp/kept.pot") \
+    <(grep -v -e '^"POT-Creation-Date' -e '^#:' "$tmp/potcheck/kelvora.pot") >/dev/null; then
+  fail "po/kelvora.pot is out of date: run scripts/po.sh update"
+fi
+echo "PASS catalogues"

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "ShellFixture.h"
+#include "TestKit.h"
+#include "console/Console.h"
+#include "console/Glyphs.h"
+#include "console/Renderer.h"
+#include "core/Consts.h"
+#include "core/StaticVars.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using fake::DrawCall;
+
+// An OpenType file with CFF outlines, as the Chinese and Japanese font is: its table directory
+// and one table. The double reads such a file as holding the characters from U+2E80 on.
+std::string cjkfontfile() {
+  std::string f("OTTO\0\x01\0\0\0\0\0\0", 12);
+  f += std::string("CFF \0\0\0\0\0\0\0\x1c\0\0\0\x04", 16);
+  return f + "\x01\x02\x03\x04";
+}
+
+// 40 Chinese characters, 120 bytes.
+std::string chinese(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "\xe4\xbd\xa0";
+  return s;
+}
+
+class Glyphed : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    testgame::writefile(dir / "assets" / "NotoSansCJK-Subset.otf", cjkfontfile());
+    testgame::writefile(dir / "assets" / "Arial.ttf", testgame::readfile(KELVORA_FONT_FILE));
+    font = Renderer::loadconsolefont(Renderer::consolefontpath);
+  }
+  static std::vector<DrawCall> consoletexts() {
+    std::vector<DrawCall> texts;
+    for (const DrawCall& d : fake::calls(DrawCall::TextPro)) {
+      if (d.inmode2d) texts.push_back(d);
+    }
+    return texts;
+  }
+  static bool fontholds(int codepoint) {
+    for (int i = 0; i < font.glyphCount; ++i) {
+      if (font.glyphs[i].value == codepoint) return true;
+    }
+    return false;
+  }
+};
+
+// English rows never make the font again: it stays the one start-up loaded, ASCII only.
+TEST_F(Glyphed, EnglishKeepsTheFontStartUpLoaded) {
+  const unsigned int loaded = font.texture.id;
+  Utils::PrintScreen({"plain words, as always\n"});
+  testgame::frame();
+  testgame::frame();
+  EXPECT_EQ(font.texture.id, loaded);
+  EXPECT_EQ(font.glyphCount, 95);
+  EXPECT_EQ(fake::state().fontdata, 0) << "no glyph was rasterised beyond raylib's own set";
+}
+
+// A row of Chinese is drawn with a font holding its characters, at their full width: 40 of
+// them take two screen rows of an 800-pixel window (25 pixels each at size 24), where as '?'
+// they would have fitted on one. The text is drawn whole, never split inside a character.
+TEST_F(Glyphed, ChineseRowsAreDrawnWithTheirGlyphsAtTheirWidth) {
+  Utils::PrintScreen({chinese(40) + "\n"});
+  testgame::frame();
+  EXPECT_TRUE(fontholds(0x4f60));
+  EXPECT_TRUE(fontholds('?')) << "the ASCII set stays";
+  EXPECT_EQ(font.baseSize, 32);
+  std::vector<std::string> drawn;
+  for (const DrawCall& d : consoletexts()) {
+    if (d.text.find("\xe4\xbd\xa0") != std::string::npos) drawn.push_back(d.text);
+  }
+  EXPECT_EQ(drawn, (std::vector<std::string>{chinese(32), chinese(8)}));
+  for (const DrawCall& d : consoletexts()) EXPECT_EQ(d.fontid, font.texture.id);
+}
+
+// Each alphabet comes whole with its first letter and the font is made once for a page of it;
+// a character none of the fonts has is drawn as raylib draws it, as '?', and costs nothing more.
+TEST_F(Glyphed, TheFontIsMadeOnlyForNewCharacters) {
+  Utils::PrintScreen({"\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 caf\xc3\xa9\n"});
+  testgame::frame();
+  EXPECT_TRUE(fontholds(0x44f)) << "all of Cyrillic with its first letter";
+  EXPECT_TRUE(fontholds(0x17e)) << "all of Latin-1 and Latin Extended-A";
+  const unsigned int made = font.texture.id;
+  Utils::PrintScreen({"\xd1\x8f \xc5\xbe\n"});
+  testgame::frame();
+  testgame::frame();
+  EXPECT_EQ(font.texture.id, made) << "letters of alphabets it has";
+  Utils::PrintScreen({"\xe4\xbd\xa0\n"});
+  testgame::frame();
+  EXPECT_NE(font.texture.id, made);
+  EXPECT_TRUE(fontholds(0x4f60));
+  EXPECT_TRUE(fontholds(0x43f)) << "what it had stays";
+}
+
+// A game folder without the Chinese and Japanese font still draws everything else, and takes
+// Chinese from the system's font when there is one.
+TEST_F(Glyphed, WithoutTheChineseFontTheRestIsDrawn) {
+  std::filesystem::remove(dir / "assets" / "NotoSansCJK-Subset.otf");
+  Utils::PrintScreen({"\xd0\xb4\xd0\xb0 \xe4\xbd\xa0\n"});
+  testgame::frame();
+  EXPECT_TRUE(fontholds(0x434));
+  const std::vector<std::string> system = Platform::systemfonts();
+  EXPECT_EQ(fontholds(0x4f60), std::any_of(system.begin(), system.end(), [](const std::string& f) {
+              return std::filesystem::is_regular_file(f);
+            }));
+  EXPECT_EQ(stringbuffer.back(), "\xd0\xb4\xd0\xb0 \xe4\xbd\xa0") << "the text is kept as it is";
+}
+
+// Larger text gets the characters rasterised at its own size, never a blown-up atlas.
+TEST_F(Glyphed, ChineseIsSharpAtEveryTextSize) {
+  Utils::PrintScreen({chinese(3) + "\n"});
+  testgame::frame();
+  textscale = 200;
+  testgame::frame();
+  EXPECT_GT(font.baseSize, 32);
+  EXPECT_TRUE(fontholds(0x4f60));
+  textscale = 100;
+  testgame::frame();
+  EXPECT_EQ(font.baseSize, 32);
+  EXPECT_TRUE(fontholds(0x4f60));
+}
+
+// The title's and the credits' words: ASCII in raylib's own font as always; other letters in
+// a font made at the size they are drawn.
+TEST_F(Glyphed, TitleTextOfOtherLettersIsDrawnInAFontOfItsSize) {
+  fake::state().draws.clear();
+  Glyphs::drawtext("STORY", 10, 20, 72, WHITE);
+  const std::string story = "\xe6\x95\x85\xe4\xba\x8b";
+  Glyphs::drawtext(story.c_str(), 10, 20, 72, WHITE);
+  const std::vector<DrawCall> texts = fake::calls(DrawCall::Text);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].fontid, 0u) << "raylib's own font";
+  EXPECT_NE(texts[1].fontid, 0u);
+  EXPECT_EQ(texts[1].size, 72);
+  EXPECT_EQ(texts[1].spacing, 7);
+  EXPECT_EQ(Glyphs::measuretext("STORY", 72), MeasureText("STORY", 72));
+  EXPECT_EQ(Glyphs::measuretext(story.c_str(), 72), 72 * 2 + 7) << "two full-width characters";
+  // Enlarged with the text size, the words are rasterised at the size they reach the screen.
+  const unsigned int at72 = texts[1].fontid;
+  Camera2D zoomed{};
+  zoomed.zoom = 1.5f;
+  BeginMode2D(zoomed);
+  Glyphs::drawtext(story.c_str(), 10, 20, 72, WHITE);
+  EndMode2D();
+  const DrawCall large = fake::calls(DrawCall::Text).back();
+  EXPECT_NE(large.fontid, at72);
+  EXPECT_EQ(large.size, 72) << "drawn at its own size, from an atlas of 108 pixels";
+}
+
+}  // namespace
