@@ -79,28 +79,56 @@ build_web() {
     -DKELVORA_WEB_FILES="$files" >/dev/null
   cmake --build "$out" --target kelvora -j"$jobs"
   local web="$dist/kelvora-web" last=""
-  [ -f "$web/kelvora.wasm" ] && last=$(stat -c %s "$web/kelvora.wasm")
+  last=$(cat "$root/build/release/web-wasm-size" 2>/dev/null || true)
   rm -rf "$web" "$dist/kelvora-web.zip"
   mkdir -p "$web"
-  # The build writes kelvora.js (not emscripten's own HTML page); index.html is ours. Its loading
-  # bar counts the downloads against their sizes, written in here.
-  cp "$out/kelvora.js" "$out/kelvora.wasm" "$out/kelvora.data" "$out/kelvora-media.js" \
-    "$out/kelvora-media.data" "$web/"
-  local sizes
-  sizes=$(printf '{"kelvora.js":%d,"kelvora.wasm":%d,"kelvora.data":%d}' "$(stat -c %s "$web/kelvora.js")" \
-    "$(stat -c %s "$web/kelvora.wasm")" "$(stat -c %s "$web/kelvora.data")")
-  sed "s|/\*KELVORA_SIZES\*/null|$sizes|" packaging/web/index.html >"$web/index.html"
-  grep -q '"kelvora.wasm":' "$web/index.html" || { echo "release: no sizes in index.html" >&2; return 1; }
+  # The build's name is a digest of everything it is made of. The program's files carry it in
+  # their names, so a browser or a host never serves one build's page with another's files; the
+  # page and the service worker learn the names (and the loading bar the sizes) from the release.
+  local hash names="" list="\"favicon.png\"" sizes="" f stem ext
+  hash=$(cat "$out"/kelvora.{js,wasm,data} "$out"/kelvora-media.{js,data} packaging/web/index.html \
+    packaging/web/sw.js build/icons/kelvora-32.png | sha256sum | cut -c1-16)
+  for f in kelvora.js kelvora.wasm kelvora.data kelvora-media.js kelvora-media.data; do
+    stem=${f%.*} ext=${f##*.}
+    cp "$out/$f" "$web/$stem.$hash.$ext"
+    names+="${names:+,}\"$f\":\"$stem.$hash.$ext\""
+    list+=",\"$stem.$hash.$ext\""
+    sizes+="${sizes:+,}\"$f\":$(stat -c %s "$out/$f")"
+  done
+  # The build writes kelvora.js (not emscripten's own HTML page); index.html and sw.js are ours.
+  sed "s|/\*KELVORA_BUILD\*/null|{\"hash\":\"$hash\",\"files\":{$names},\"sizes\":{$sizes}}|" \
+    packaging/web/index.html >"$web/index.html"
+  sed "s|/\*KELVORA_BUILD\*/null|{\"hash\":\"$hash\",\"files\":[$list]}|" packaging/web/sw.js >"$web/sw.js"
+  for f in index.html sw.js; do
+    grep -q "\"hash\":\"$hash\"" "$web/$f" || { echo "release: no build name in $f" >&2; return 1; }
+  done
   cp build/icons/kelvora-32.png "$web/favicon.png"
+  cp packaging/web/HOSTING.txt "$web/"
+  # Compressed copies for hosts that serve them (HOSTING.txt), of every file they make smaller.
+  local copy
+  for f in "$web"/*.html "$web"/*.js "$web"/*.wasm "$web"/*.data; do
+    gzip -9 -n -k -f "$f"
+    brotli -q 11 -k -f "$f"
+    for copy in "$f.gz" "$f.br"; do
+      [ $(($(stat -c %s "$copy") * 100)) -lt $(($(stat -c %s "$f") * 95)) ] || rm "$copy"
+    done
+  done
   (cd "$web" && zip -q -r -9 "$dist/kelvora-web.zip" .)
   # The program's size beside the last build's, for the summary (this runs in a subshell).
-  local before="none in dist/"
+  local before="none before" wasm title br gz
   [ -z "$last" ] || before="$((last / 1024)) KiB"
-  echo "$(($(stat -c %s "$web/kelvora.wasm") / 1024)) KiB kelvora.wasm," \
-    "$(($(gzip -9 -c "$web/kelvora.wasm" | wc -c) / 1024)) KiB gzipped (last build: $before);" \
-    "the title waits for $(($(cat "$web"/kelvora.{js,wasm,data} | wc -c) / 1024)) KiB," \
-    "the music and the ending's frames follow: $(($(cat "$web"/kelvora-media.{js,data} | wc -c) / 1024)) KiB" \
-    >"$root/build/release/web-size.txt"
+  wasm=$(stat -c %s "$out/kelvora.wasm")
+  echo "$wasm" >"$root/build/release/web-wasm-size"
+  title=("$web"/kelvora."$hash".{js,wasm,data})
+  br=0 gz=0
+  for f in "${title[@]}"; do
+    br=$((br + $(stat -c %s "$([ -f "$f.br" ] && echo "$f.br" || echo "$f")")))
+    gz=$((gz + $(stat -c %s "$([ -f "$f.gz" ] && echo "$f.gz" || echo "$f")")))
+  done
+  echo "$((wasm / 1024)) KiB kelvora.wasm (last build: $before);" \
+    "the title waits for $(($(cat "${title[@]}" | wc -c) / 1024)) KiB, $((br / 1024)) KiB as brotli, $((gz / 1024)) KiB as gzip;" \
+    "the music and the ending's frames follow: $(($(cat "$web"/kelvora-media."$hash".{js,data} | wc -c) / 1024)) KiB;" \
+    "build $hash" >"$root/build/release/web-size.txt"
 }
 
 smoke_windows() { bash packaging/windows/smoke.sh "$dist/kelvora-windows-x64.zip" "$dist/screenshots/windows"; }

@@ -37,7 +37,7 @@ retry() {
 # Only ./release needs these; ./run and ./test never pay for them. Debian's npm conflicts with
 # the nodejs of some machines that bundle their own npm, so it is only asked for when missing.
 release_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev wine wine64 emscripten nodejs chromium zip unzip perl)
+  mingw-w64-x86-64-dev wine wine64 emscripten nodejs chromium zip unzip perl brotli)
 if $release; then
   packages+=("${release_packages[@]}")
   command -v npm >/dev/null || packages+=(npm)

@@ -95,6 +95,8 @@ void frame() {
   if (first) {
     first = false;
     kelvora_drawn();
+    // The staged folder goes to IndexedDB once the title shows, not on the way to it.
+    Platform::persist();
   }
 }
 
@@ -206,7 +208,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
     std::fputs("kelvora: no game folder\n", stderr);
     return;
   }
-  Platform::persist();
   Speech::install(Speech::platformbackend());
   // The page sets the picture's size itself (kelvora_canvas): the room it has, never a size
   // saved by another screen.

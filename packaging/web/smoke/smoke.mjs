@@ -7,8 +7,10 @@
 // phone with touch upright and on its side, its on-screen keyboard open or not (the game fills
 // the page above its keys in rows and keys a finger's size; the hidden text field, the touch
 // keys), typing (Ctrl chords, pasting, a held Backspace, a long answer kept whole in the live
-// region), the browsers that keep no saves or have no WebGL, and two tabs of one browser, of
-// which only one plays at a time. Waits for what the canvas or the page shows, never for a fixed
+// region), the browsers that keep no saves or have no WebGL, two tabs of one browser, of which
+// only one plays at a time, the start as a host serving the compressed copies gives it (its
+// figures printed), a game that starts and plays with the network cut, and a new build that
+// replaces the old one whole. Waits for what the canvas or the page shows, never for a fixed
 // time.
 // Usage: node smoke.mjs WEB_DIR SCREENSHOT_DIR SHIPPED_HOMEDIR
 import crypto from 'node:crypto';
@@ -31,28 +33,54 @@ const ROW = 24;             // console row height in pixels
 const digest = crypto.createHash('sha256').update(fs.readFileSync(path.join(homedir, 'boot.ini'))).digest('hex');
 const homeentries = fs.readdirSync(homedir).length;
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png', '.txt': 'text/plain' };
 const DB = 'kelvora-game-folder';  // the game's own IndexedDB database
 const OLDDB = '/game';             // the database of earlier versions
 
+const isfile = (file) => !!fs.statSync(file, { throwIfNoEntry: false })?.isFile();
+
+// Serves root as a host that knows precompressed copies does: NAME.br to a browser that accepts
+// brotli, else NAME.gz to one that accepts gzip, else NAME, always with NAME's type. What it sent
+// is noted in server.sent; server.root is where the files are (a new build may be put there),
+// and server.offline cuts every connection, as a network gone away would.
 function serve(root) {
   const server = http.createServer((req, res) => {
+    if (server.offline) {
+      req.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     // A page of the same address without the game, for work on its databases.
     if (name === '/no-game') {
       res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html><title>no game</title>');
       return;
     }
-    const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(path.resolve(root) + path.sep) || !fs.statSync(file, { throwIfNoEntry: false })?.isFile()) {
+    const file = path.join(server.root, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(path.resolve(server.root) + path.sep) || !isfile(file)) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+    const accepted = (req.headers['accept-encoding'] || '').split(',').map((e) => e.trim().split(';')[0]);
+    const copy = [['br', '.br'], ['gzip', '.gz']].find(([encoding, ext]) => accepted.includes(encoding) && isfile(file + ext));
+    const sent = copy ? file + copy[1] : file;
+    server.sent.push({ file: path.basename(file), encoding: copy ? copy[0] : 'identity' });
+    res.writeHead(200, {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': fs.statSync(sent).size,
+      'Vary': 'Accept-Encoding',
+      ...(copy ? { 'Content-Encoding': copy[0] } : {}),
+    });
+    fs.createReadStream(sent).pipe(res);
   });
+  server.root = root;
+  server.offline = false;
+  server.sent = [];
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
+
+// The program's files as the page names them (the release puts the build's name in them).
+const programfile = /kelvora\.([0-9a-f]+\.)?(js|wasm|data)$/;
+const mediafile = /kelvora-media\.([0-9a-f]+\.)?(js|data)$/;
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -784,7 +812,7 @@ async function without(browser, url, seen) {
     let held = null;
     await page.setRequestInterception(true);
     page.on('request', (request) => {
-      if (request.url().endsWith('/kelvora-media.data')) held = request;
+      if (/kelvora-media\.([0-9a-f]+\.)?data$/.test(request.url())) held = request;
       else request.continue();
     });
     await page.goto(url, { waitUntil: 'load' });
@@ -824,37 +852,146 @@ async function without(browser, url, seen) {
   await context.close();
 }
 
-// How long a player on a 20 Mbit/s line with 40 ms latency waits for the title: from the
-// navigation to the first screenshot that shows it, nothing cached. Printed, not judged: the
-// machine running this may be busy with other work.
-async function loadtime(browser, url, seen) {
-  const { context } = await newpage(browser, { width: 800, height: 600 });
-  await page.setCacheEnabled(false);
-  await page.emulateNetworkConditions({ download: 20e6 / 8, upload: 20e6 / 8, latency: 40 });
-  const start = Date.now();
-  await page.goto(url, { waitUntil: 'load' });
-  const loaded = Date.now() - start;
-  // No pause between screenshots here: each one is a step of the measurement.
-  let before = loaded;
-  while (rows(await screenshot('40-title-throttled'), WHITE, 2, 7) < 2) {
-    before = Date.now() - start;
-    if (before > 60000) throw new Error('no title within a minute at 20 Mbit/s (see 40-title-throttled.png)');
+// When the game drew its first picture (the title), by the page's clock from the navigation,
+// and the bytes that came over the line before it (the page and the program, as sent).
+const firstframe = () => page.evaluate((program) => {
+  const first = Module.kelvoraFirstFrame;
+  const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+    .filter((e) => e.responseEnd > 0 && e.responseEnd <= first);
+  return {
+    first,
+    bytes: entries.reduce((sum, e) => sum + e.transferSize, 0),
+    downloaded: Math.max(...entries.filter((e) => new RegExp(program).test(e.name)).map((e) => e.responseEnd)),
+  };
+}, programfile.source);
+
+// The start, as a player on a 20 Mbit/s line with 40 ms latency meets it: nothing cached, the
+// files served compressed as a host serving the zip's copies sends them, three times. Beside it
+// the two floors no page can beat, measured in the same run: the wire's (the bytes sent before
+// the title over the line, plus three round trips) and the machine's (the first picture with
+// every file already in the browser's cache and no throttling). Printed, not judged: the machine
+// running this may be busy with other work.
+async function start(browser, url, server, seen) {
+  const mbit = 20, latency = 40;
+  const runs = [];
+  for (let run = 0; run < 3; run++) {
+    const { context } = await newpage(browser, { width: 800, height: 600 });
+    await page.emulateNetworkConditions({ offline: false, download: (mbit * 1e6) / 8, upload: (mbit * 1e6) / 8, latency });
+    server.sent.length = 0;
+    await page.goto(url);
+    await until(`the title at ${mbit} Mbit/s`, () => window.Module && Module.kelvoraFirstFrame > 0, undefined, 120);
+    const cold = await firstframe();
+    const encodings = [...new Set(server.sent.filter((f) => programfile.test(f.file)).map((f) => f.encoding))];
+    // The music and the ending's frames follow while the title shows; then the files are kept.
+    await until(`the music and the ending's frames at ${mbit} Mbit/s`, () => Module.kelvoraMediaDone === true, undefined, 120);
+    const media = await page.evaluate((files) => Math.max(...performance.getEntriesByType('resource')
+      .filter((r) => new RegExp(files).test(r.name)).map((r) => r.responseEnd)), mediafile.source);
+    await until('the offline copy kept', () => !!navigator.serviceWorker.controller, undefined, 120);
+    await page.emulateNetworkConditions({ offline: false, download: -1, upload: -1, latency: 0 });
+    await page.reload();
+    await until('the title from the cache', () => window.Module && Module.kelvoraFirstFrame > 0, undefined, 60);
+    const warm = await firstframe();
+    runs.push({ cold, warm, encodings, media });
+    await context.close();
   }
-  const titled = Date.now() - start;
-  // When the last of the game's downloads ended, by the page's own clock from the navigation.
-  const downloaded = await page.evaluate(() => Math.max(...performance.getEntriesByType('resource')
-    .filter((r) => /kelvora\.(js|wasm|data)$/.test(r.name)).map((r) => r.responseEnd)));
-  // The music and the ending's frames follow while the title shows.
-  await until('the music and the ending\'s frames at 20 Mbit/s', () => Module.kelvoraMediaDone === true, undefined, 120);
-  const media = await page.evaluate(() => Math.max(...performance.getEntriesByType('resource')
-    .filter((r) => /kelvora-media\.(js|data)$/.test(r.name)).map((r) => r.responseEnd)));
-  const drawn = await page.evaluate(() => Module.kelvoraFirstFrame);
+  const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
   const s = (ms) => (ms / 1000).toFixed(2);
-  seen.push(`at 20 Mbit/s and 40 ms latency, nothing cached, the title was on screen ${s(titled)} s after the ` +
-    `navigation (not yet at ${s(before)} s; the game drew it at ${s(drawn)} s by the page's clock; the page's load ` +
-    `event at ${s(loaded)} s, the game's downloads done at ${s(downloaded)} s; target 3.5 s); the music and the ` +
-    `ending's frames were in at ${s(media)} s`);
+  const first = median(runs.map((r) => r.cold.first));
+  const bytes = median(runs.map((r) => r.cold.bytes));
+  const wire = (bytes * 8) / (mbit * 1e6) * 1000 + 3 * latency;
+  const machine = median(runs.map((r) => r.warm.first));
+  const limit = 1.25 * Math.max(wire, machine);
+  const encodings = [...new Set(runs.flatMap((r) => r.encodings))];
+  if (encodings.join() !== 'br') throw new Error(`the program was sent as ${encodings.join(', ')}, not as brotli`);
+  seen.push(`start at ${mbit} Mbit/s and ${latency} ms, nothing cached, sent as brotli: the first title frame at ` +
+    `${s(first)} s (median of ${runs.map((r) => s(r.cold.first)).join(', ')}; downloads done at ` +
+    `${runs.map((r) => s(r.cold.downloaded)).join(', ')} s); wire floor ${s(wire)} s (${Math.round(bytes / 1024)} KiB ` +
+    `before the title + 3 round trips); machine floor ${s(machine)} s (files cached, no throttling: ` +
+    `${runs.map((r) => s(r.warm.first)).join(', ')}); limit 1.25 x ${s(Math.max(wire, machine))} = ${s(limit)} s: ` +
+    `${first <= limit ? 'within' : 'OVER'}; the music and the ending's frames in at ${s(runs[0].media)} s`);
+}
+
+// A game loaded once starts and plays with the network cut: the reload reaches the title from
+// the browser's copy, boots, runs commands and gets its music.
+async function offline(browser, url, server, seen) {
+  const { context, logs } = await newpage(browser, { width: 800, height: 600 });
+  await page.goto(url, { waitUntil: 'load' });
+  await title('95-online-title');
+  await until('the offline copy kept', () => !!navigator.serviceWorker.controller && Module.kelvoraMediaDone === true);
+  server.offline = true;
+  await page.setOfflineMode(true);
+  try {
+    logs.length = 0;
+    await page.reload({ waitUntil: 'load' });
+    await title('96-offline-title');
+    await story(logs);
+    await waitfor('97-offline-boot', 'the boot text offline', (png) => rows(png, WHITE) >= 8);
+    await line('clear', '98-offline-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+    await line('ls', '98-offline-ls', 'the listing offline', (png) => rows(png, WHITE) >= 1 + homeentries);
+    await until('the music and the ending\'s frames offline', () => Module.kelvoraMediaDone === true);
+    await typed('mediaplayer refresh', WHITE);
+    await page.keyboard.down('Enter');
+    await until('the music found offline', () =>
+      [...document.getElementById('kelvora-speech').children].some((l) => /^refreshed successfully [1-9][0-9]* files detected$/.test(l.textContent)));
+    await page.keyboard.up('Enter');
+  } finally {
+    server.offline = false;
+    await page.setOfflineMode(false);
+  }
+  const errors = logs.filter((l) => /Aborted|page error/.test(l));
+  if (errors.length) throw new Error(`offline: ${errors.join('; ')}`);
+  if (await shown('#notice')) throw new Error(`offline: the page says "${await page.$eval('#notice', (n) => n.textContent)}"`);
+  seen.push('with the network cut, a reload of a game played once reached the title, booted, listed the home folder and found its music');
   await context.close();
+}
+
+// The build a page is, by the name its script was given.
+const pagebuild = () => page.evaluate(() => (document.documentElement.innerHTML.match(/"hash":"([0-9a-f]+)"/) || [])[1]);
+
+// A new build put on the host reaches a player who played the old one, whole: the next start
+// still plays the old build from its cache while the service worker takes the new one, and the
+// start after that plays the new one, every file of it, with nothing of the old one kept.
+async function update(browser, url, server, webdir, seen) {
+  const old = fs.readFileSync(path.join(webdir, 'sw.js'), 'utf8').match(/"hash":"([0-9a-f]+)"/)[1];
+  const fresh = [...old].map((c) => ((parseInt(c, 16) + 1) % 16).toString(16)).join('');
+  // The same files under another build's name, without compressed copies.
+  const newdir = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvora-new-build-'));
+  for (const f of fs.readdirSync(webdir)) {
+    if (/\.(br|gz)$/.test(f)) continue;
+    const from = path.join(webdir, f), to = path.join(newdir, f.replace(old, fresh));
+    if (f === 'index.html' || f === 'sw.js') fs.writeFileSync(to, fs.readFileSync(from, 'utf8').replaceAll(old, fresh));
+    else fs.copyFileSync(from, to);
+  }
+  const { context, logs } = await newpage(browser, { width: 800, height: 600 });
+  try {
+    await page.goto(url, { waitUntil: 'load' });
+    await title('99-old-build');
+    await until('the old build kept', () => !!navigator.serviceWorker.controller && Module.kelvoraMediaDone === true);
+    server.root = newdir;
+    await page.reload({ waitUntil: 'load' });
+    await title('99-old-build-again');
+    if ((await pagebuild()) !== old) throw new Error(`the start after a new build came out played ${await pagebuild()}, not the kept ${old}`);
+    const kelvoracaches = () => page.evaluate(() => caches.keys().then((names) => names.filter((n) => n.startsWith('kelvora-'))));
+    await until('the new build kept in place of the old', (want) => caches.keys().then((names) =>
+      names.filter((n) => n.startsWith('kelvora-')).join() === want), `kelvora-${fresh}`);
+    await page.reload({ waitUntil: 'load' });
+    await title('99-new-build');
+    const files = await page.evaluate(() => performance.getEntriesByType('resource').map((r) => r.name.split('/').pop())
+      .filter((n) => n.startsWith('kelvora')));
+    if ((await pagebuild()) !== fresh || files.some((f) => !f.includes(fresh))) {
+      throw new Error(`the new build's start: page ${await pagebuild()}, files ${files.join(', ')} (new build ${fresh})`);
+    }
+    logs.length = 0;
+    await story(logs);
+    await waitfor('99-new-build-boot', 'the boot text of the new build', (png) => rows(png, WHITE) >= 8);
+    seen.push(`a new build on the host: the next start played the kept build ${old.slice(0, 8)}... whole while the ` +
+      `new one was taken; the start after played the new build ${fresh.slice(0, 8)}..., all ${files.length} of its ` +
+      `files, and only its cache is left (${(await kelvoracaches()).join(', ')})`);
+  } finally {
+    server.root = webdir;
+    fs.rmSync(newdir, { recursive: true, force: true });
+    await context.close();
+  }
 }
 
 // Writes code into proxies.host with the game's editor; unless kept open, Escape saves it.
@@ -911,7 +1048,7 @@ async function tabs(browser, url, seen) {
     });
     // Given time to start (its program is in), the game still has not.
     await until('the second tab\'s program downloaded', () => performance.getEntriesByType('resource')
-      .filter((r) => /kelvora\.(js|wasm|data)$/.test(r.name) && r.responseEnd > 0).length === 3);
+      .filter((r) => /kelvora\.([0-9a-f]+\.)?(js|wasm|data)$/.test(r.name) && r.responseEnd > 0).length === 3);
     if ((await elsewhere()) !== 'Kelvora is open in another tab.' || await two.evaluate(() => Module.kelvoraRunning === true)) {
       throw new Error(`${c.name}: the second tab started the game, or hid its message`);
     }
@@ -1038,7 +1175,9 @@ async function main() {
     await without(browser, url, seen);
     await ending(browser, url, seen);
     await tabs(browser, url, seen);
-    await loadtime(browser, url, seen);
+    await start(browser, url, server, seen);
+    await offline(browser, url, server, seen);
+    await update(browser, url, server, webdir, seen);
     for (const s of seen) console.log(`web smoke: ${s}`);
     console.log(`web smoke: PASS (screenshots in ${shotdir})`);
   } catch (e) {
