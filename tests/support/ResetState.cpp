@@ -2,6 +2,7 @@
 
 #include "console/Typing.h"
 #include "core/Consts.h"
+#include "core/Picture.h"
 #include "core/StaticVars.h"
 #include "speech/Speech.h"
 
@@ -61,6 +62,13 @@ void resetending() {
   CutscenePlayer::framesfollow = false;
 }
 
+// Nothing is on the screen yet, and a frame that draws nothing does not sleep: the double's
+// clock stands in for the wait.
+void resetpicture() {
+  Picture::forget();
+  Picture::wait = [](double /*seconds*/) {};
+}
+
 }  // namespace
 
 void resetsettings() {
@@ -86,6 +94,7 @@ void resetstate() {
   reseteditor();
   resetmediaplayer();
   resetending();
+  resetpicture();
   // Installing forgets everything speech held of the last run.
   Speech::install(nullptr);
 }
