@@ -14,6 +14,7 @@
 #include "ResetState.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
+#include "core/Picture.h"
 #include "core/StaticVars.h"
 #include "save/SaveManager.h"
 
@@ -125,6 +126,16 @@ Folder& folder() {
 }
 
 // The temporary folder goes when the fuzzer ends normally; after a crash it stays for a look.
+// A frame the game takes for unchanged is drawn all the same and must draw the picture on the
+// screen: anything else is a change that would have stayed off the screen.
+void checkunchanged() {
+  fake::State& st = fake::state();
+  const std::string difference = fake::difference(st.draws, st.shown);
+  if (!difference.empty()) fault("a frame taken for unchanged draws otherwise: " + difference);
+  st.draws = st.shown;
+  st.indrawing = false;
+}
+
 struct Cleanup {
   ~Cleanup() {
     std::error_code ignored;
@@ -162,6 +173,7 @@ void freshgame() {
   fake::resetall();
   resetsettings();
   resetstate();
+  Picture::check = checkunchanged;
   Game::booted = false;
   sethome(f);
   writefile(f.game / savefilename, f.freshsave);

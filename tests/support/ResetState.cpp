@@ -4,6 +4,7 @@
 #include "console/Renderer.h"
 #include "console/Typing.h"
 #include "core/Consts.h"
+#include "core/Picture.h"
 #include "core/StaticVars.h"
 #include "lang/Catalogue.h"
 #include "lang/Language.h"
@@ -67,6 +68,13 @@ void resetending() {
   CutscenePlayer::framesfollow = false;
 }
 
+// Nothing is on the screen yet, and a frame that draws nothing does not sleep: the double's
+// clock stands in for the wait.
+void resetpicture() {
+  Picture::forget();
+  Picture::wait = [](double /*seconds*/) {};
+}
+
 }  // namespace
 
 void resetsettings() {
@@ -95,6 +103,7 @@ void resetstate() {
   reseteditor();
   resetmediaplayer();
   resetending();
+  resetpicture();
   // Installing forgets everything speech held of the last run.
   Speech::install(nullptr);
 }
