@@ -3,8 +3,6 @@
 // processes, with the title's words in Chinese against the same words in English (each drawn
 // as the title draws its words, in the frame after start-up's first); and a frame of a console
 // holding 1,000 rows of Chinese against a bare raylib program drawing the same glyphs.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,44 +31,14 @@ const std::vector<Words> english = {
 const std::vector<Words> chinese = {
     {"故事", 72}, {"多人游戏\n[试玩版中不可用]", 48}, {"清除存档", 72}};
 
-double residentbytes() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  double kb = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> kb;
-      break;
-    }
-  }
-  return kb * 1024;
-}
-
 struct Taken {
   double cpu = 0, rss = 0;
 };
 
 Taken runchild(const std::string& self, const std::string& lang, const fs::path& folder,
                const fs::path& home) {
-  const fs::path result = folder.parent_path() / ("title-" + lang + ".txt");
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) std::_Exit(2);
-    setenv("HOME", home.c_str(), 1);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    execl(self.c_str(), self.c_str(), "--title", lang.c_str(), result.c_str(),
-          static_cast<char*>(nullptr));
-    std::_Exit(3);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Taken t;
-  std::ifstream in(result);
-  if (!(in >> t.cpu >> t.rss)) die("title run in " + lang + " failed");
-  fs::remove(result);
-  return t;
+  const std::vector<double> f = bench::runchild(self, "--title", lang, folder, home, 2);
+  return Taken{f[0], f[1]};
 }
 
 std::string chineserow(long long i) {

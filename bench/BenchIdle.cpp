@@ -88,20 +88,18 @@ void gameframe() {
 // The game's main loop against the bare program, both at 60 frames a second, taking turns.
 std::vector<double> idleratios(const std::function<void()>& bare,
                                const std::function<void()>& gameframe = bench::gameframe) {
-  std::vector<double> ratios;
   Picture::framerate(60);
-  for (int r = 0; r < idlerounds; ++r) {
-    Picture::forget();
-    double game = 0, other = 0;
-    if (r % 2 == 0) {
-      game = load(gameframe);
-      other = load(bare);
-    } else {
-      other = load(bare);
-      game = load(gameframe);
-    }
-    ratios.push_back(game / other);
-  }
+  const auto turn = [](const std::function<void()>& frame) {
+    const double cpu = load(frame);
+    return Turn{cpu, cpu};
+  };
+  const std::vector<double> ratios = sidebyside(
+                                         [&] {
+                                           Picture::forget();
+                                           return turn(gameframe);
+                                         },
+                                         [&] { return turn(bare); }, idlerounds)
+                                         .cpu;
   Picture::framerate(0);
   return ratios;
 }
@@ -323,18 +321,12 @@ void printingrow(const fs::path& home) {
     }
     return processcpu() - cpu;
   };
-  std::vector<double> ratios;
-  for (int r = 0; r < 9; ++r) {
-    double now = 0, before = 0;
-    if (r % 2 == 0) {
-      now = printing(true);
-      before = printing(false);
-    } else {
-      before = printing(false);
-      now = printing(true);
-    }
-    ratios.push_back(now / before);
-  }
+  const auto turn = [&printing](bool now) {
+    const double cpu = printing(now);
+    return Turn{cpu, cpu};
+  };
+  const std::vector<double> ratios =
+      sidebyside([&] { return turn(true); }, [&] { return turn(false); }, 9).cpu;
   reset();
   row("printing frame, cat of 10,000 lines, vs the frame drawn as before", ratios, "<= 1.05", 1.05);
 }

@@ -1,6 +1,8 @@
 #include "BenchKit.h"
 
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <new>
 
 #include "apps/Browser.h"
@@ -53,7 +56,6 @@ std::pair<double, double> glyphreach() {
 }
 
 constexpr int framesperturn = 20;
-constexpr int rounds = 15;
 
 }  // namespace
 
@@ -78,6 +80,46 @@ double threadcpuseconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double residentbytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  double kb = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> kb;
+      break;
+    }
+  }
+  return kb * 1024;
+}
+
+std::vector<double> runchild(const std::string& self, const char* flag, const std::string& who,
+                             const fs::path& folder, const fs::path& home, std::size_t count) {
+  const fs::path result = folder.parent_path() / (std::string(flag + 2) + "-" + who + ".txt");
+  // The child's freopen would otherwise write out a copy of what this process has not yet
+  // flushed, and the table would repeat its opening lines once per child.
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) std::_Exit(2);
+    setenv("HOME", home.c_str(), 1);
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execl(self.c_str(), self.c_str(), flag, who.c_str(), result.c_str(),
+          static_cast<char*>(nullptr));
+    std::_Exit(3);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::vector<double> figures(count);
+  std::ifstream in(result);
+  for (double& f : figures) {
+    if (!(in >> f)) die(std::string(flag + 2) + " run of " + who + " failed");
+  }
+  fs::remove(result);
+  return figures;
 }
 
 double quantile(std::vector<double> v, double q) {
@@ -201,9 +243,9 @@ Turn frametime(const std::function<void()>& frame) {
   return Turn{(threadcpuseconds() - cpu) / framesperturn, (wallseconds() - wall) / framesperturn};
 }
 
-Ratios sidebyside(const std::function<Turn()>& a, const std::function<Turn()>& b) {
+Ratios sidebyside(const std::function<Turn()>& a, const std::function<Turn()>& b, int count) {
   Ratios ratios;
-  for (int r = 0; r < rounds; ++r) {
+  for (int r = 0; r < count; ++r) {
     Turn ta{}, tb{};
     if (r % 2 == 0) {
       ta = a();

@@ -38,6 +38,15 @@ void row(const std::string& what, const std::vector<double>& values, const std::
 void heading(const char* title);
 [[noreturn]] void die(const std::string& why);
 
+// ---- fresh processes ----
+
+// The resident bytes of this process now.
+double residentbytes();
+// Runs this program again as `self flag who RESULT` in folder, with HOME at home, and returns
+// the `count` figures the child wrote into RESULT (dies when it wrote fewer).
+std::vector<double> runchild(const std::string& self, const char* flag, const std::string& who,
+                             const fs::path& folder, const fs::path& home, std::size_t count);
+
 // ---- the states a frame is measured in ----
 
 std::string number(long long i);
@@ -88,7 +97,10 @@ struct Ratios {
   std::vector<double> cpu, wall;
 };
 
-Ratios sidebyside(const std::function<Turn()>& a, const std::function<Turn()>& b);
+// Rounds of a side-by-side figure, unless a figure asks for other.
+constexpr int rounds = 15;
+Ratios sidebyside(const std::function<Turn()>& a, const std::function<Turn()>& b,
+                  int count = rounds);
 // A frame figure: the main thread's CPU ratio against the target, the wall-clock ratio beside it.
 // A limit of 0 prints the figure for information, with no target.
 void row(const std::string& what, const Ratios& r, const std::string& target, double limit);

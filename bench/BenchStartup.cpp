@@ -1,7 +1,5 @@
 // Start-up, in fresh processes: the game's start-up and first title frame against a bare raylib
 // program opening the same window and font.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,43 +26,10 @@ struct Startup {
   double endingframes = 0;
 };
 
-double residentbytes() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  double kb = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> kb;
-      break;
-    }
-  }
-  return kb * 1024;
-}
-
 Startup runchild(const std::string& self, const std::string& who, const fs::path& folder,
                  const fs::path& home) {
-  const fs::path result = folder.parent_path() / ("startup-" + who + ".txt");
-  // The child's freopen would otherwise write out a copy of what this process has not yet
-  // flushed, and the table would repeat its opening lines once per child.
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) std::_Exit(2);
-    setenv("HOME", home.c_str(), 1);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    execl(self.c_str(), self.c_str(), "--startup", who.c_str(), result.c_str(),
-          static_cast<char*>(nullptr));
-    std::_Exit(3);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Startup s;
-  std::ifstream in(result);
-  if (!(in >> s.cpu >> s.rss >> s.frames >> s.framebytes >> s.endingms >> s.endingframes))
-    die("start-up run of " + who + " failed");
-  fs::remove(result);
-  return s;
+  const std::vector<double> f = bench::runchild(self, "--startup", who, folder, home, 6);
+  return Startup{f[0], f[1], f[2], f[3], f[4], f[5]};
 }
 
 }  // namespace
