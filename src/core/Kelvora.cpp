@@ -182,15 +182,21 @@ std::string oneline(const char* text) {
 // asks for one; an English game on an English system keeps the title it always had (the keys
 // change the language there too, and the line then stays).
 bool languagewanted = false;
+// Asked once at start-up, as neither changes while the game runs (the title asks every frame):
+// whether the system asks for another language than English, and whether the game has any.
+bool systemasks = false;
+bool manylanguages = false;
+
+void asklanguages() {
+  const std::vector<std::string> system = Platform::languages();
+  const std::string first = system.empty() ? std::string() : Language::normal(system[0]);
+  systemasks = !first.empty() && first.substr(0, first.find('_')) != "en";
+  manylanguages = Language::available().size() > 1;
+}
 
 bool showlanguage() {
-  if (!languagewanted) {
-    const std::vector<std::string> system = Platform::languages();
-    const std::string first = system.empty() ? std::string() : Language::normal(system[0]);
-    languagewanted =
-        Lang::current() != "en" || (!first.empty() && first.substr(0, first.find('_')) != "en");
-  }
-  return languagewanted && Language::available().size() > 1;
+  if (!languagewanted) languagewanted = Lang::current() != "en" || systemasks;
+  return languagewanted && manylanguages;
 }
 
 std::string languageline() {
@@ -496,6 +502,7 @@ void startup(int argc, char** argv) {
   titleowner = TitleOwner::nobody;
   mouseseen = false;
   languagewanted = false;
+  asklanguages();
   wipeasked = false;
   setmouserect(titlezoom(titlelayout()));
   if (!othergame) saytitle();
