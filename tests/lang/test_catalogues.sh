@@ -42,10 +42,10 @@ if PO_DIR="$tmp/po" bash "$po" check >/dev/null 2>&1; then
 fi
 
 # A broken line: msgfmt's message names the file and the line.
-if bash "$po" compile "$source_dir/tests/lang/broken.po" "$tmp/broken.mo" 2>"$tmp/broken.err"; then
+if bash "$po" compile "$source_dir/tests/lang/broken.po.in" "$tmp/broken.mo" 2>"$tmp/broken.err"; then
   fail "a broken catalogue compiled"
 fi
-grep -q "broken.po:9" "$tmp/broken.err" || fail "the error does not name the line: $(cat "$tmp/broken.err")"
+grep -q "broken.po.in:9" "$tmp/broken.err" || fail "the error does not name the line: $(cat "$tmp/broken.err")"
 [ ! -e "$tmp/broken.mo" ] || fail "a broken catalogue left a compiled file"
 
 # The template holds the sources' texts (scripts/po.sh pot leaves it unchanged); where in the

@@ -1,7 +1,7 @@
 // The game in another language: the catalogue (placeholders, plurals, English where a text has no
 // translation), the choice of language (the system's, the save file's, the language command, the
 // title) and what a new player's folder gets in it. The tests' own language "xx" marks every
-// text it translates with an x (tests/lang/xx.po, compiled as the game's catalogues are).
+// text it translates with an x (tests/lang/xx.po.in, compiled as the game's catalogues are).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
