@@ -107,6 +107,7 @@ EM_JS(void, kelvora_mount, (), {
   // Always after main() has returned: the runtime reports that return as an exit, which the
   // page must not take for the game's end.
   function start(message) {
+    reading = false;
     setTimeout(
         function() {
           if (message) {
@@ -138,19 +139,32 @@ EM_JS(void, kelvora_mount, (), {
   var from = ours;
   var getdb = IDBFS.getDB;
   IDBFS.getDB = function(name, callback) { getdb(name == '/game' ? from : name, callback); };
-  // The assets link points at the preloaded files, which never go to IndexedDB.
-  var localset = IDBFS.getLocalSet;
-  IDBFS.getLocalSet = function(mount, callback) {
-    localset(
-        mount, function(err, set) {
-          if (!err) {
-            for (var path in set.entries) {
-              if (path == '/game/assets' || path.indexOf('/game/assets/') == 0)
-                delete set.entries[path];
+  // The assets and languages links point at the preloaded files, which are the page's: they
+  // never go to IndexedDB. (Copies that earlier builds stored through the links are not read back
+  // over the new build's files, and the next copy to IndexedDB drops them.)
+  function pageowned(path) {
+    return [ '/game/assets', '/game/lang' ].some(
+        function(link) { return path == link || path.indexOf(link + '/') == 0; });
+  }
+  function withoutpageowned(get) {
+    return function(mount, callback) {
+      get(
+          mount, function(err, set) {
+            if (!err) {
+              for (var path in set.entries) {
+                if (pageowned(path)) delete set.entries[path];
+              }
             }
-          }
-          callback(err, set);
-        });
+            callback(err, set);
+          });
+    };
+  }
+  IDBFS.getLocalSet = withoutpageowned(IDBFS.getLocalSet);
+  var reading = true;
+  var remoteset = IDBFS.getRemoteSet;
+  var readable = withoutpageowned(remoteset);
+  IDBFS.getRemoteSet = function(mount, callback) {
+    (reading ? readable : remoteset)(mount, callback);
   };
   function empty() { return FS.readdir('/game').length <= 2; }
   // Saves of earlier versions, kept under "/game", move over once: copied into the game's own

@@ -9,8 +9,8 @@
 // keys), typing (Ctrl chords, pasting, a held Backspace, a long answer kept whole in the live
 // region), the browsers that keep no saves or have no WebGL, two tabs of one browser, of which
 // only one plays at a time, the start as a host serving the compressed copies gives it (its
-// figures printed), a game that starts and plays with the network cut, and a new build that
-// replaces the old one whole. Waits for what the canvas or the page shows, never for a fixed
+// figures printed), a game that starts and plays with the network cut, a new build that
+// replaces the old one whole, and an idle page that draws nothing. Waits for what the canvas or the page shows, never for a fixed
 // time.
 // Usage: node smoke.mjs WEB_DIR SCREENSHOT_DIR SHIPPED_HOMEDIR
 import crypto from 'node:crypto';
@@ -264,6 +264,22 @@ const savedin = (db, file = 'save.xml') => page.evaluate((name, file) => new Pro
   };
 }), db, file);
 
+// Every path of the game folder that an IndexedDB database of the page's origin holds.
+const storedpaths = (db) => page.evaluate((name) => new Promise((resolve) => {
+  const open = indexedDB.open(name);
+  open.onerror = () => resolve([]);
+  open.onsuccess = () => {
+    try {
+      const keys = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').getAllKeys();
+      keys.onsuccess = () => resolve(keys.result.map(String));
+      keys.onerror = () => resolve([]);
+    } catch (e) {
+      resolve([]);
+    }
+    open.result.close();
+  };
+}), db);
+
 // Waits until save.xml (or the file named) in the game's database is what check wants (what
 // says it for a failure).
 async function saved(what, check, file = 'save.xml') {
@@ -411,7 +427,14 @@ async function desktop(browser, url, seen) {
   // exit saves and stops the loop; the save must reach IndexedDB before the page goes away.
   await saved('has no red text colour', (text) => text.includes('<color r="230" g="41" b="55"'));
   await page.keyboard.up('Enter');
-  seen.push(`exit saved save.xml into IndexedDB "${DB}" with the red text colour`);
+  // The page's own files (the assets, the languages) stay out of the player's folder.
+  const stored = await storedpaths(DB);
+  const pages = stored.filter((p) => /^\/game\/(assets|lang)(\/|$)/.test(p));
+  if (!stored.includes('/game/apps/homedir/proxies.host') || pages.length) {
+    throw new Error(`the game folder in IndexedDB: ${stored.length} paths, of them the page's ${JSON.stringify(pages.slice(0, 5))}`);
+  }
+  seen.push(`exit saved save.xml into IndexedDB "${DB}" with the red text colour; the folder there ` +
+    `holds ${stored.length} paths, none of the page's assets or languages`);
   await until('the offer to start again', () => {
     const box = document.getElementById('ended');
     return !box.hidden && document.activeElement === document.getElementById('again');
@@ -894,6 +917,21 @@ async function start(browser, url, server, seen) {
     runs.push({ cold, warm, encodings, media });
     await context.close();
   }
+  // What the emulated line itself takes for the same files, fetched at once from a blank page of
+  // the same address: beside the wire's floor, which counts the line at its nominal rate.
+  const files = JSON.parse(fs.readFileSync(path.join(server.root, 'sw.js'), 'utf8').match(/"files":(\[[^\]]*\])/)[1])
+    .filter((f) => programfile.test(f));
+  const bare = [];
+  for (let run = 0; run < 3; run++) {
+    const { context } = await newpage(browser, { width: 800, height: 600 });
+    await page.goto(`${url}no-game`);
+    await page.emulateNetworkConditions({ offline: false, download: (mbit * 1e6) / 8, upload: (mbit * 1e6) / 8, latency });
+    bare.push(await page.evaluate((names) => {
+      const start = performance.now();
+      return Promise.all(names.map((n) => fetch(n).then((r) => r.arrayBuffer()))).then(() => performance.now() - start);
+    }, files));
+    await context.close();
+  }
   const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
   const s = (ms) => (ms / 1000).toFixed(2);
   const first = median(runs.map((r) => r.cold.first));
@@ -908,7 +946,8 @@ async function start(browser, url, server, seen) {
     `${runs.map((r) => s(r.cold.downloaded)).join(', ')} s); wire floor ${s(wire)} s (${Math.round(bytes / 1024)} KiB ` +
     `before the title + 3 round trips); machine floor ${s(machine)} s (files cached, no throttling: ` +
     `${runs.map((r) => s(r.warm.first)).join(', ')}); limit 1.25 x ${s(Math.max(wire, machine))} = ${s(limit)} s: ` +
-    `${first <= limit ? 'within' : 'OVER'}; the music and the ending's frames in at ${s(runs[0].media)} s`);
+    `${first <= limit ? 'within' : 'OVER'}; the music and the ending's frames in at ${s(runs[0].media)} s; the ` +
+    `emulated line alone takes ${s(median(bare))} s for the program's files from a blank page`);
 }
 
 // A game loaded once starts and plays with the network cut: the reload reaches the title from
@@ -992,6 +1031,69 @@ async function update(browser, url, server, webdir, seen) {
     fs.rmSync(newdir, { recursive: true, force: true });
     await context.close();
   }
+}
+
+// Counts, in the page, the animation frames (the game runs one frame in each) and the frames in
+// which anything reached WebGL (a clear or a draw): how many of the game's frames drew.
+function countdraws() {
+  const counts = { ticks: 0, drawn: new Set() };
+  window.kelvoraDraws = counts;
+  const tick = () => {
+    counts.ticks++;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  for (const api of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    for (const name of ['clear', 'drawArrays', 'drawElements']) {
+      const real = api && api.prototype[name];
+      if (!real) continue;
+      api.prototype[name] = function (...args) {
+        counts.drawn.add(counts.ticks);
+        return real.apply(this, args);
+      };
+    }
+  }
+}
+
+// The game's frames over at least frames animation frames from now: how many there were, how
+// many drew, and how long they took.
+const drawsover = (frames) => page.evaluate((n) => new Promise((resolve) => {
+  const counts = window.kelvoraDraws;
+  const from = counts.ticks, drawn = counts.drawn.size, start = performance.now();
+  const wait = () => {
+    if (counts.ticks - from < n) return requestAnimationFrame(wait);
+    resolve({ frames: counts.ticks - from, drawn: counts.drawn.size - drawn, seconds: (performance.now() - start) / 1000 });
+  };
+  requestAnimationFrame(wait);
+}), frames);
+
+// An idle page costs next to nothing: the game's frames go on (reading the keys, feeding the
+// music) but draw nothing while nothing on the screen changes. The title, left alone, draws no
+// frame at all; at the prompt only the cursor's blinks (twice a second) draw; and a key typed is
+// drawn at once.
+async function idle(browser, url, seen) {
+  const { context, logs } = await newpage(browser, { width: 800, height: 600 });
+  await page.evaluateOnNewDocument(countdraws);
+  await page.goto(url, { waitUntil: 'load' });
+  await title('100-idle-title');
+  await until('the music and the ending\'s frames', () => Module.kelvoraMediaDone === true);
+  const onthetitle = await drawsover(120);
+  if (onthetitle.drawn !== 0) throw new Error(`the idle title drew in ${onthetitle.drawn} of ${onthetitle.frames} frames`);
+  await story(logs);
+  await waitfor('101-idle-boot', 'the boot text', (png) => rows(png, WHITE) >= 8);
+  const attheprompt = await drawsover(240);
+  const blinks = Math.ceil(attheprompt.seconds * 2) + 1;
+  if (attheprompt.drawn > blinks) {
+    throw new Error(`at the prompt ${attheprompt.drawn} of ${attheprompt.frames} frames drew in ` +
+      `${attheprompt.seconds.toFixed(2)} s, more than the cursor's ${blinks} blinks`);
+  }
+  const before = await page.evaluate(() => window.kelvoraDraws.drawn.size);
+  await typed('x', WHITE);
+  if ((await page.evaluate(() => window.kelvoraDraws.drawn.size)) === before) throw new Error('a typed key drew nothing');
+  seen.push(`an idle page draws nothing: the title drew in ${onthetitle.drawn} of ${onthetitle.frames} frames; ` +
+    `at the prompt ${attheprompt.drawn} of ${attheprompt.frames} frames drew in ${attheprompt.seconds.toFixed(2)} s ` +
+    `(the cursor's blinks); a typed key was drawn`);
+  await context.close();
 }
 
 // Writes code into proxies.host with the game's editor; unless kept open, Escape saves it.
@@ -1178,6 +1280,7 @@ async function main() {
     await start(browser, url, server, seen);
     await offline(browser, url, server, seen);
     await update(browser, url, server, webdir, seen);
+    await idle(browser, url, seen);
     for (const s of seen) console.log(`web smoke: ${s}`);
     console.log(`web smoke: PASS (screenshots in ${shotdir})`);
   } catch (e) {
