@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "RaylibDouble.h"
+#include "TestKit.h"
 
 namespace testgame {
 
@@ -46,4 +48,21 @@ class GameDirTest : public ::testing::Test {
 
  private:
   std::filesystem::path previous;
+};
+
+// A game folder holding the shipped disk, whose first start's note on the missing save file is
+// kept off the test's output.
+class DiskGameTest : public GameDirTest {
+ protected:
+  void SetUp() override {
+    GameDirTest::SetUp();
+    installdisk();
+    quiet.emplace(testkit::OutputCapture::Err);
+  }
+  void TearDown() override {
+    quiet.reset();
+    GameDirTest::TearDown();
+  }
+
+  std::optional<testkit::OutputCapture> quiet;
 };

@@ -19,25 +19,14 @@ namespace {
 
 using fake::DrawCall;
 
-class GameFrame : public GameDirTest {
+class GameFrame : public DiskGameTest {
  protected:
-  void SetUp() override {
-    GameDirTest::SetUp();
-    installdisk();
-    quiet.emplace(testkit::OutputCapture::Err);  // the first start reports the missing save file
-  }
-  void TearDown() override {
-    quiet.reset();
-    GameDirTest::TearDown();
-  }
   static bool drewtext(const std::string& text) {
     for (const DrawCall& c : fake::state().draws) {
       if ((c.kind == DrawCall::TextPro || c.kind == DrawCall::Text) && c.text == text) return true;
     }
     return false;
   }
-
-  std::optional<testkit::OutputCapture> quiet;
 };
 
 TEST_F(GameFrame, F11TogglesFullscreenOnlyInTheOperatingSystem) {

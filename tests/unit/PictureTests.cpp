@@ -38,20 +38,7 @@ std::string lines(int n, const char* what) {
   return text;
 }
 
-class Frames : public GameDirTest {
- protected:
-  void SetUp() override {
-    GameDirTest::SetUp();
-    installdisk();
-    quiet.emplace(testkit::OutputCapture::Err);  // the first start reports the missing save file
-  }
-  void TearDown() override {
-    quiet.reset();
-    GameDirTest::TearDown();
-  }
-
-  std::optional<testkit::OutputCapture> quiet;
-
+class Frames : public DiskGameTest {
  public:
   // The screens a change is made on.
   void title() { Game::startup(); }
