@@ -10,7 +10,7 @@
 #include "platform/FileIO.h"
 #include "platform/Platform.h"
 #include "raylib.h"
-#include "save/SaveManager.h"
+#include "shell/BuiltinCommands.h"
 #include "shell/Text.h"
 #include "speech/Speech.h"
 
@@ -207,7 +207,7 @@ bool language(const std::string& line) {
   }
   // Said in the language just chosen.
   Utils::PrintScreen({trf("language: %1$s (%2$s)\n", nameof(code), code)});
-  if (!SaveSystem::Save()) Utils::PrintScreen({tr("could not save the game\n")});
+  saveortell();
   return true;
 }
 

@@ -14,6 +14,10 @@
 
 namespace Commands {
 
+void saveortell() {
+  if (!SaveSystem::Save()) Utils::PrintScreen({tr("could not save the game\n")});
+}
+
 namespace {
 
 // The sixteen colours that color and bcolor choose from, by code.
@@ -22,11 +26,6 @@ const Color colortable[16] = {
     {253, 249, 0, 255},   {255, 0, 255, 255},   {0, 255, 255, 255},   {255, 255, 255, 255},
     {80, 80, 80, 255},    {255, 127, 127, 255}, {144, 238, 144, 255}, {173, 216, 230, 255},
     {255, 255, 237, 255}, {255, 128, 255, 255}, {224, 255, 255, 255}, {255, 255, 247, 255}};
-
-// A command that changed a setting saves it; when that fails the player is told in one line.
-void saveortell() {
-  if (!SaveSystem::Save()) Utils::PrintScreen({tr("could not save the game\n")});
-}
 
 // Sets target from the code in the line's second word and saves. A missing, unreadable or
 // out-of-range code changes nothing and fails without a message.

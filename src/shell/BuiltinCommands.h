@@ -11,4 +11,6 @@ bool color(const std::string& line);
 bool bcolor(const std::string& line);
 // speech, speech on|off, speech keys on|off: tells or sets speech and saves it.
 bool speech(const std::string& line);
+// A command that changed a setting saves it; when that fails the player is told in one line.
+void saveortell();
 }  // namespace Commands
