@@ -8,6 +8,7 @@
 
 #include "console/Console.h"
 #include "console/ConsoleRows.h"
+#include "console/Reflow.h"
 #include "core/Consts.h"
 #include "core/Kelvora.h"
 #include "core/StaticVars.h"
@@ -172,7 +173,16 @@ bool next(std::string& text, bool& letter) {
     }
     if (w.spelling) {
       letter = true;
-      text = keyname(w.text[w.from++]);
+      // A letter of another alphabet is said as itself, whole; a stray byte is read as Latin-1.
+      int bytes = 1;
+      const auto* at = reinterpret_cast<const unsigned char*>(w.text.c_str()) + w.from;
+      if (*at >= 0x80 && Reflow::nextcodepoint(at, bytes) != '?' && bytes > 1) {
+        text = w.text.substr(w.from, static_cast<std::size_t>(bytes));
+      } else {
+        bytes = 1;
+        text = keyname(w.text[w.from]);
+      }
+      w.from += static_cast<std::size_t>(bytes);
       if (w.from >= w.text.size()) s.waiting.pop_front();
       return true;
     }
@@ -510,7 +520,7 @@ void erased(const std::string& c, bool emptied) {
   } else {
     silence();
   }
-  if (keys() && emptied) push(aside("blank"));
+  if (keys() && emptied) push(aside(tr("blank")));
 }
 
 Unsaid::Unsaid() { ++state().unsaid; }

@@ -461,6 +461,14 @@ TEST_F(SpeechShell, F4SpellsTheLastLineSaidOrTheLineInTheEditor) {
                                   "n", "v", "q", "z", "e"}));
   key(KEY_BACKSPACE);
 
+  // Letters of other alphabets are spelled whole, never byte by byte.
+  testgame::writefile(home() / "other.txt", "\xd0\xb4\xd0\xb0 \xe4\xbd\xa0\n");
+  run("cat other.txt");
+  mark = fake::voice().log.size();
+  key(KEY_F4);
+  testgame::frame();
+  EXPECT_EQ(logfrom(mark), (Texts{"#", "\xd0\xb4", "\xd0\xb0", "space", "\xe4\xbd\xa0"}));
+
   run("ee note.txt");
   const Texts typed = {"#", "capital g", "o", "space", "a", "dot", "b", "slash", "c", "dash", "d"};
   const struct {
