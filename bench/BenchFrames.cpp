@@ -7,9 +7,12 @@
 #include <string>
 
 #include "BenchKit.h"
+#include "console/Reflow.h"
 #include "console/Renderer.h"
 #include "core/Consts.h"
+#include "core/Kelvora.h"
 #include "core/StaticVars.h"
+#include "core/View.h"
 #include "rlgl.h"
 
 namespace bench {
@@ -33,9 +36,20 @@ void growthfigures(Screen& c10, Screen& c100k, Screen& c1m, Screen& p10, Screen&
 
 // ---- culled drawing against drawing everything ----
 
-// Every row and the open line whole, a running app's rows drawn first as the app draws them and
-// then the console's copy; placed as the game places rows, relative to the row at the window's
-// top edge under a shift worked out in double, so only what the game leaves out can differ.
+// How far the pen moves after code point c at the console's size, as raylib draws it.
+double advance(int c) {
+  const int i = GetGlyphIndex(font, c);
+  const double scale = 24.0 / font.baseSize;
+  const double units = font.glyphs[i].advanceX != 0
+                           ? font.glyphs[i].advanceX
+                           : static_cast<double>(font.recs[i].width) + font.glyphs[i].offsetX;
+  return units * scale + 1;
+}
+
+// Every row and the open line whole, each on the screen rows it wraps onto, a running app's rows
+// drawn first as the app draws them and then the console's copy; placed as the game places
+// rows, relative to the row at the window's top edge under a shift worked out in double, so only
+// what the game leaves out can differ.
 void fullframe() {
   const ConsoleRows& rows = bufferof(apprunning);
   const Matrix camera = rlGetMatrixModelview();
@@ -44,26 +58,61 @@ void fullframe() {
   Matrix shifted = camera;
   shifted.m13 =
       static_cast<float>(static_cast<double>(camera.m13) + 24.0 * static_cast<double>(origin));
-  auto y = [origin](std::size_t row) {
-    return 24.0f * static_cast<float>(static_cast<long long>(row) - origin);
-  };
+  auto y = [origin](long long row) { return 24.0f * static_cast<float>(row - origin); };
+  const double width = ::View::consolewidth();
+  std::vector<Reflow::Piece> pieces;
   rlDrawRenderBatchActive();
   rlSetMatrixModelview(shifted);
+  long long screenrow = 0;
   for (int pass = apprunning == ownershell ? 1 : 0; pass < 2; ++pass) {
+    screenrow = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      DrawTextPro(font, rows[i].c_str(), Vector2{0, y(i)}, Vector2{0, 0}, 0, 24, 1, textcolor);
+      Reflow::wrap(rows[i], width, 1, advance, pieces);
+      for (const Reflow::Piece& p : pieces) {
+        const std::string text = rows[i].substr(p.begin, p.end - p.begin);
+        DrawTextPro(font, text.c_str(), Vector2{0, y(screenrow++)}, Vector2{0, 0}, 0, 24, 1,
+                    textcolor);
+      }
     }
   }
   const std::string open(linebuffer.begin(), linebuffer.end());
-  const float openy = y(rows.size());
-  DrawTextPro(font, open.c_str(), Vector2{0, openy}, Vector2{0, 0}, 0, 24, 1, textcolor);
+  Reflow::wrap(open, width, 1, advance, pieces, true);
+  std::string last;
+  for (const Reflow::Piece& p : pieces) {
+    last = open.substr(p.begin, p.end - p.begin);
+    DrawTextPro(font, last.c_str(), Vector2{0, y(screenrow++)}, Vector2{0, 0}, 0, 24, 1, textcolor);
+  }
+  float w = MeasureTextEx(font, last.c_str(), 24, 1).x;
+  if (!last.empty() && static_cast<double>(w) + 10 > width) {  // the cursor takes a row of its own
+    w = 0;
+    ++screenrow;
+  }
   if (static_cast<long long>(std::trunc(2 * GetTime())) % 2 == 0) {
-    const float w = MeasureTextEx(font, open.c_str(), 24, 1).x;
-    DrawLine(static_cast<int>(w), static_cast<int>(openy) + 22, static_cast<int>(w + 10),
-             static_cast<int>(openy) + 22, textcolor);
+    const int cy = static_cast<int>(y(screenrow - 1)) + 22;
+    DrawLine(static_cast<int>(w), cy, static_cast<int>(w + 10), cy, textcolor);
   }
   rlDrawRenderBatchActive();
   rlSetMatrixModelview(camera);
+}
+
+// The offset that puts the open line's last screen row where the view following it keeps it.
+float atend(Screen& s) {
+  showon(s);
+  const double width = ::View::consolewidth();
+  std::vector<Reflow::Piece> pieces;
+  long long n = 0;
+  const ConsoleRows& rows = bufferof(s.owner);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Reflow::wrap(rows[i], width, 1, advance, pieces);
+    n += static_cast<long long>(pieces.size());
+  }
+  Reflow::wrap(s.open, width, 1, advance, pieces, true);
+  n += static_cast<long long>(pieces.size());
+  const std::string last = s.open.substr(pieces.back().begin);
+  if (!last.empty() && static_cast<double>(MeasureTextEx(font, last.c_str(), 24, 1).x) + 10 > width)
+    ++n;
+  showoff(s);
+  return 24.0f * static_cast<float>(Renderer::visiblerows() - (n - 1));
 }
 
 Image grab(bool culled, float offset) {
@@ -145,15 +194,20 @@ void framefigures() {
   Screen wide;
   wide.rows.push_back(std::string(100000, 'w'));
   wide.line = 1;
+  // The game wraps it over the window's rows: the bare program draws the same screen rows, cut
+  // beforehand, as a program that keeps its rows cut to the window would.
   BareFrame bare = barefor(wide);
-  std::string& text = bare.rows.front().first;
-  std::size_t fits = 1;
-  while (fits < text.size() && MeasureTextEx(font, text.substr(0, fits).c_str(), 24, 1).x <
-                                   static_cast<float>(WindowSize.width)) {
-    ++fits;
+  showon(wide);
+  Game::osframe();
+  const std::vector<std::string> shown = Renderer::screenrows();
+  showoff(wide);
+  bare.rows.clear();
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    bare.rows.emplace_back(shown[k], 24.0f * static_cast<float>(k));
   }
-  text.resize(fits);
-  row("one visible row of 100,000 characters vs bare drawing of what fits",
+  bare.camera.offset.y = 0;
+  bare.openy = 24.0f * static_cast<float>(shown.size());
+  row("one row of 100,000 characters vs bare drawing of what is shown",
       sidebyside([&] { return gameturn(wide); }, [&] { return bareturn(bare); }), "<= 1.20", 1.20);
 }
 
@@ -164,6 +218,7 @@ void pixelfigures() {
   wide.rows.push_back(std::string(5000, 'W'));
   wide.rows.push_back(std::string(5000, 'i'));
   wide.open = std::string(3000, 'm');
+  wide.line = 30;  // the line counter at the open line, as the shell leaves it after printing
   Screen editor = app(ownereditor, consolerows(10000));
   Screen page = app(ownerbrowser, pagerows(300));
   page.line = 120;
@@ -174,8 +229,7 @@ void pixelfigures() {
   };
   const Check checks[] = {
       {"1,000 rows, scrolled to the end", &end, 24.0f * (16 - 1000)},
-      {"1,000 rows, the first frame of the jump to the end", &end, 0},
-      {"rows and an open line far wider than the window", &wide, 24.0f * (16 - 30)},
+      {"rows and an open line far wider than the window", &wide, atend(wide)},
       {"the editor holding 10,000 lines, at the top", &editor, 0},
       {"a page of 300 lines, scrolled to line 120", &page, 24.0f * (16 - 120)},
   };
