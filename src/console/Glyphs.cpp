@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -112,17 +113,74 @@ const std::string& cjkfont() {
   return cjkdata;
 }
 
-// Glyphs of `codepoints` that the font in data has, at size; those found leave the list.
+// A font's vertical measures from its tables, in its own units. raylib makes a font of size s
+// with its ascent less its descent s pixels high, so two fonts asked for at the same size draw
+// their letters at different sizes when those measures differ (a Chinese font's are much larger
+// for its em than a Latin one's). Zero where the tables cannot be read.
+struct Heights {
+  double em = 0, ascent = 0, descent = 0;
+};
+Heights heightsof(const std::string& data) {
+  auto u16 = [&data](std::size_t at) {
+    return (static_cast<unsigned>(static_cast<unsigned char>(data[at])) << 8) |
+           static_cast<unsigned char>(data[at + 1]);
+  };
+  auto s16 = [&u16](std::size_t at) { return static_cast<std::int16_t>(u16(at)); };
+  auto table = [&data, &u16](const char* tag, std::size_t need) -> std::size_t {
+    if (data.size() < 12) return 0;
+    const std::size_t tables = u16(4);
+    for (std::size_t t = 0; t < tables && 12 + 16 * t + 16 <= data.size(); ++t) {
+      const std::size_t entry = 12 + 16 * t;
+      if (data.compare(entry, 4, tag) != 0) continue;
+      std::size_t at = 0;
+      for (std::size_t i = 0; i < 4; ++i) {
+        at = (at << 8) | static_cast<unsigned char>(data[entry + 8 + i]);
+      }
+      return at + need <= data.size() ? at : 0;
+    }
+    return 0;
+  };
+  const std::size_t head = table("head", 20), hhea = table("hhea", 8);
+  if (head == 0 || hhea == 0) return {};
+  Heights h{static_cast<double>(u16(head + 18)), static_cast<double>(s16(hhea + 4)),
+            static_cast<double>(s16(hhea + 6))};
+  if (h.em <= 0 || h.ascent - h.descent <= 0) return {};
+  return h;
+}
+
+// Where raylib puts the baseline of a font of these measures made at size, from the top.
+int baseline(const Heights& h, int size) {
+  return static_cast<int>(static_cast<float>(h.ascent) *
+                          (static_cast<float>(size) / static_cast<float>(h.ascent - h.descent)));
+}
+
+// Glyphs of `codepoints` that the font in data has, at size; those found leave the list. Glyphs
+// of another font than the console's own (`base`) are made with the same em and baseline as its
+// letters, so a Chinese character beside a Latin one is as large as it is meant to be.
 void takefrom(const std::string& data, int size, std::vector<int>& codepoints,
-              std::vector<GlyphInfo>& out) {
+              std::vector<GlyphInfo>& out, const Heights& base = {}) {
   if (data.empty() || codepoints.empty()) return;
+  const Heights own = base.em > 0 ? heightsof(data) : Heights{};
+  int made = size, shift = 0;
+  if (own.em > 0) {
+    made = static_cast<int>(std::lround(static_cast<double>(size) * base.em /
+                                        (base.ascent - base.descent) * (own.ascent - own.descent) /
+                                        own.em));
+    made = std::max(1, made);
+    shift = baseline(base, size) - baseline(own, made);
+  }
   int count = 0;
   GlyphInfo* glyphs = LoadFontData(reinterpret_cast<const unsigned char*>(data.data()),
-                                   static_cast<int>(data.size()), size, codepoints.data(),
+                                   static_cast<int>(data.size()), made, codepoints.data(),
                                    static_cast<int>(codepoints.size()), FONT_DEFAULT, &count);
   if (glyphs == nullptr) return;
   std::vector<int> found;
   for (int i = 0; i < count; ++i) {
+    glyphs[i].offsetY += shift;
+    // The atlas gives each glyph a row `size` high: a taller one (raylib makes the ideographic
+    // space as high as the size it was made at) would reach into the glyphs below it.
+    // Its first `size` rows are kept (the rows of a grayscale image follow one another).
+    glyphs[i].image.height = std::min(glyphs[i].image.height, size);
     out.push_back(glyphs[i]);
     found.push_back(glyphs[i].value);
   }
@@ -271,7 +329,8 @@ Font make(const std::string& data, const char* type, int size) {
   codepoints.insert(codepoints.end(), w.order.begin(), w.order.end());
   std::vector<GlyphInfo> glyphs;
   takefrom(data, size, codepoints, glyphs);
-  takefrom(cjkfont(), size, codepoints, glyphs);
+  const Heights base = heightsof(data);
+  takefrom(cjkfont(), size, codepoints, glyphs, base);
   // The system's fonts are read only for characters of a text that ours lack (an alphabet's
   // unassigned places are no reason), and let go at once: they are large.
   codepoints.erase(std::remove_if(codepoints.begin(), codepoints.end(),
@@ -282,7 +341,7 @@ Font make(const std::string& data, const char* type, int size) {
                    codepoints.end());
   for (const std::string& path : Platform::systemfonts()) {
     if (codepoints.empty()) break;
-    takefrom(readfont(path.c_str()), size, codepoints, glyphs);
+    takefrom(readfont(path.c_str()), size, codepoints, glyphs, base);
   }
   for (const int c : codepoints) w.nowhere[static_cast<std::size_t>(c)] = true;
   const Font f = assemble(glyphs, size);

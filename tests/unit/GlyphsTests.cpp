@@ -27,6 +27,25 @@ std::string cjkfontfile() {
   return f + "\x01\x02\x03\x04";
 }
 
+// The same with the measures of the shipped Chinese font: 1000 units an em, ascent 1160 and
+// descent -288, where the console font (Liberation Sans) has 2048, 1854 and -434.
+std::string measuredcjkfontfile() {
+  std::string f("OTTO\0\x03\0\0\0\0\0\0", 12);
+  f += std::string("CFF \0\0\0\0\0\0\0\x3c\0\0\0\x04", 16);
+  f += std::string("head\0\0\0\0\0\0\0\x40\0\0\0\x36", 16);
+  f += std::string("hhea\0\0\0\0\0\0\0\x76\0\0\0\x24", 16);
+  f += "\x01\x02\x03\x04";
+  std::string head(54, '\0');
+  head[18] = '\x03';  // 1000
+  head[19] = '\xe8';
+  std::string hhea(36, '\0');
+  hhea[4] = '\x04';  // 1160
+  hhea[5] = '\x88';
+  hhea[6] = '\xfe';  // -288
+  hhea[7] = '\xe0';
+  return f + head + hhea;
+}
+
 // 40 Chinese characters, 120 bytes.
 std::string chinese(int n) {
   std::string s;
@@ -130,6 +149,29 @@ TEST_F(Glyphed, ChineseIsSharpAtEveryTextSize) {
   testgame::frame();
   EXPECT_EQ(font.baseSize, 32);
   EXPECT_TRUE(fontholds(0x4f60));
+}
+
+// A font whose ascent and descent are large for its em would draw its characters smaller than
+// the console's letters at the same size: they are made with the console font's em and baseline
+// instead. At 32 pixels the console font's em is 32 x 2048 / 2288 = 28.6 pixels and its
+// baseline 25 pixels down; the Chinese font reaches that em made at 32 x 1448 / 1000 x 2048 /
+// 2288 = 41 pixels, where its own baseline would be 32 pixels down.
+TEST_F(Glyphed, ChineseCharactersAreAsLargeAsTheLettersBesideThem) {
+  testgame::writefile(dir / "assets" / "NotoSansCJK-Subset.otf", measuredcjkfontfile());
+  Utils::PrintScreen({chinese(3) + "x\n"});
+  testgame::frame();
+  ASSERT_EQ(font.baseSize, 32);
+  auto glyph = [](int c) {
+    for (int i = 0; i < font.glyphCount; ++i) {
+      if (font.glyphs[i].value == c) return font.glyphs[i];
+    }
+    return GlyphInfo{};
+  };
+  const GlyphInfo ni = glyph(0x4f60), x = glyph('x');
+  ASSERT_EQ(ni.value, 0x4f60);
+  EXPECT_EQ(ni.advanceX, 41) << "the double's Chinese advance is the size it was made at";
+  EXPECT_EQ(ni.offsetY - x.offsetY, -7) << "baselines agree";
+  EXPECT_LE(ni.image.height, 32) << "no glyph reaches past its row of the atlas";
 }
 
 // The title's and the credits' words: ASCII in raylib's own font as always; other letters in
