@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -44,9 +45,11 @@ void build(tinyxml2::XMLDocument& doc) {
   addcolor(doc, root, "color", textcolor);
   addswitch(doc, root, "debug", debug);
   addswitch(doc, root, "fullscreen", fullscreen);
+  // A web page's picture may be smaller than any window (a phone's is 320 CSS pixels wide): the
+  // size written is one a load takes.
   tinyxml2::XMLElement* size = doc.NewElement("windowsize");
-  size->SetAttribute("X", static_cast<int>(WindowSize.width));
-  size->SetAttribute("Y", static_cast<int>(WindowSize.height));
+  size->SetAttribute("X", std::clamp(WindowSize.width, minwindowsize.width, maxwindowside));
+  size->SetAttribute("Y", std::clamp(WindowSize.height, minwindowsize.height, maxwindowside));
   root->InsertEndChild(size);
   tinyxml2::XMLElement* progress = doc.NewElement("progress");
   progress->SetAttribute("p", static_cast<int>(webprogress));

@@ -199,6 +199,16 @@ TEST_F(SaveFile, WindowSizeOutsideTheAllowedRangeLoadsAsTheDefault) {
   }
 }
 
+// A phone's page is narrower than any window (320 CSS pixels): the size written beside the
+// other settings is one the next load takes, so no start of the page's game says "err".
+TEST_F(SaveFile, APictureSmallerThanAnyWindowSavesASizeTheNextLoadTakes) {
+  WindowSize = WindowDims{320, 568};
+  ASSERT_TRUE(SaveSystem::Save());
+  EXPECT_NE(testgame::readfile("save.xml").find("<windowsize X=\"400\" Y=\"568\"/>"),
+            std::string::npos);
+  EXPECT_EQ(loadandcapture(), "");
+}
+
 // The text size comes back at any of its steps. A save from before the setting existed opens
 // at the normal size without a word; a size the keys could never have chosen opens at the normal
 // size with the "err" line of every other bad value. Loading never rewrites the file.
