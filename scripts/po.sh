@@ -5,6 +5,7 @@
 #   scripts/po.sh check [CODE..]  every po/<code>.po present (or the ones named) passes
 #                                 msgfmt --check with no untranslated or fuzzy entry
 #   scripts/po.sh compile PO MO   one catalogue compiled as the build does it
+#   scripts/po.sh readme CODE OUT the Windows folder's README.txt in CODE
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # PO_DIR: another folder of catalogues (the tests use it).
@@ -34,6 +35,17 @@ pot() {
     --output="$po/kelvora.pot.new" packaging/kelvora.desktop)
   (cd "$extra" && xgettext --join-existing --language=C --keyword= --keyword=N_:1 \
     --add-comments=TRANSLATORS: --output="$po/kelvora.pot.new" packaging/kelvora.6)
+  # The Windows folder's read-me, a paragraph an entry, after its heading (the game's name).
+  mkdir -p "$extra/packaging/windows"
+  {
+    echo '/* TRANSLATORS: a paragraph of README.txt in the Windows zip, wrapped at 96 columns'
+    echo '   when written; file and folder names, kelvora.exe and %LOCALAPPDATA% stay as they are,'
+    echo '   and Windows'"'"' own words in quotes are those of a Windows in your language. */'
+    readme_paragraphs | sed 's/\\/\\\\/g; s/"/\\"/g; s/^/NC_("Windows README.txt", "/; s/$/")/'
+  } >"$extra/packaging/windows/README.txt"
+  (cd "$extra" && xgettext --join-existing --language=C --keyword= --keyword=NC_:1c,2 \
+    --flag=NC_:2:no-c-format --add-comments=TRANSLATORS: --output="$po/kelvora.pot.new" \
+    packaging/windows/README.txt)
   rm -rf "$extra"
   # The creation date, and lines moving in the sources, would change the template at every run.
   if [ -f "$po/kelvora.pot" ] &&
@@ -48,6 +60,11 @@ pot() {
 # The manual page's summary: what follows "kelvora \-" on the line after .SH NAME.
 mansummary() {
   sed -n '/^\.SH NAME/{n;s/^kelvora \\- //p;q}' "$root/packaging/kelvora.6"
+}
+
+# The paragraphs of the Windows read-me after its heading, one a line.
+readme_paragraphs() {
+  awk 'BEGIN { RS = "" } NR > 1 { gsub(/\n/, " "); print }' "$root/packaging/windows/README.txt"
 }
 
 # The languages with a catalogue, as msgfmt --desktop reads them from a LINGUAS file.
@@ -112,6 +129,38 @@ case "${1:-}" in
     own=$(printf '%s' "$own" | sed 's/[&|\\]/\\&/g')
     sed "/^\.SH NAME/{n;s|^kelvora \\\\- .*|kelvora \\\\- $own|}" "$root/packaging/kelvora.6" >"$3"
     ;;
+  readme)
+    # The heading as it is, then each paragraph's translation wrapped at 96 columns; fails when
+    # one is missing.
+    {
+      awk 'BEGIN { RS = "" } NR == 1 { print; exit }' "$root/packaging/windows/README.txt"
+      readme_paragraphs | awk -v po="$po/$2.po" '
+        function unquote(s) {
+          s = substr(s, index(s, "\"") + 1)
+          s = substr(s, 1, length(s) - 1)
+          gsub(/\\"/, "\"", s)
+          gsub(/\\\\/, "\\", s)
+          return s
+        }
+        BEGIN {
+          cmd = "msggrep --no-wrap -J -F -e \"Windows README.txt\" \"" po "\""
+          while ((cmd | getline line) > 0) {
+            if (line ~ /^msgid "/) id = unquote(line)
+            else if (line ~ /^msgstr "/) own[id] = unquote(line)
+          }
+          close(cmd)
+        }
+        {
+          if (own[$0] == "") { print "po: no translation in " po " of: " $0 > "/dev/stderr"; exit 1 }
+          print ""
+          print own[$0]
+        }'
+    } | perl -CSD "$root/scripts/wrap.pl" >"$3.tmp" || {
+      rm -f "$3.tmp"
+      exit 1
+    }
+    mv "$3.tmp" "$3"
+    ;;
   compile)
     # msgfmt names the file and line of anything wrong; a fuzzy entry is left out, as gettext does.
     mkdir -p "$(dirname "$3")"
@@ -119,7 +168,7 @@ case "${1:-}" in
     mv "$3.tmp" "$3"
     ;;
   *)
-    echo "usage: scripts/po.sh pot|update|check [CODE...]|compile PO MO|desktop OUT|man CODE OUT" >&2
+    echo "usage: scripts/po.sh pot|update|check [CODE...]|compile PO MO|desktop OUT|man CODE OUT|readme CODE OUT" >&2
     exit 2
     ;;
 esac

@@ -64,6 +64,12 @@ build_windows() {
   cp -r "$files/apps" "$files/assets" "$files/lang" "$stage/"
   # Windows' Notepad wants CRLF line ends in the read-me.
   sed 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
+  # And in each language the game speaks, README-<code>.txt beside it.
+  for po in po/*.po; do
+    code=$(basename "$po" .po)
+    bash scripts/po.sh readme "$code" "$out/README-$code.txt"
+    sed 's/$/\r/' "$out/README-$code.txt" >"$stage/README-$code.txt"
+  done
   (cd "$(dirname "$stage")" && zip -q -r -9 "$dist/kelvora-windows-x64.zip" kelvora)
 }
 

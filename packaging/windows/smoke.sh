@@ -41,6 +41,12 @@ trap cleanup EXIT
 mkdir -p "$UNZIPPED" "$WORK/elsewhere"
 unzip -q "$zip" -d "$UNZIPPED"
 [ -f "$GAME/kelvora.exe" ] || fail "the zip has no kelvora/kelvora.exe"
+# The read-me in English and in each language, with Notepad's line ends.
+for readme in "$GAME"/README.txt "$GAME"/README-de.txt "$GAME"/README-zh_CN.txt; do
+  [ -f "$readme" ] || fail "the zip has no $(basename "$readme")"
+  [ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] || fail "$(basename "$readme") has lines without CRLF"
+done
+grep -q "GESCHICHTE" "$GAME/README-de.txt" || fail "README-de.txt is not in German"
 start_xvfb
 # wine's first start makes the prefix; later starts of the game then only take seconds.
 wineboot --init >/dev/null 2>&1 || fail "wineboot could not make a wine prefix"

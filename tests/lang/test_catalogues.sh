@@ -56,4 +56,27 @@ if ! (cd "$source_dir" && PO_DIR="$tmp/potcheck" bash "$po" pot) || \
     <(grep -v -e '^"POT-Creation-Date' -e '^#:' "$tmp/potcheck/kelvora.pot") >/dev/null; then
   fail "po/kelvora.pot is out of date: run scripts/po.sh update"
 fi
+# The Windows read-me in every language: each paragraph translated, the heading kept, no row
+# wider than 96 columns (a Chinese or Japanese character takes two).
+for f in "$source_dir"/po/*.po; do
+  code=$(basename "$f" .po)
+  bash "$po" readme "$code" "$tmp/README-$code.txt" || fail "no whole read-me in $code"
+  [ "$(head -n2 "$tmp/README-$code.txt")" = "$(head -n2 "$source_dir/packaging/windows/README.txt")" ] ||
+    fail "the read-me's heading changed in $code"
+  [ "$(grep -c '^$' "$tmp/README-$code.txt")" = "$(grep -c '^$' "$source_dir/packaging/windows/README.txt")" ] ||
+    fail "the read-me in $code has not the English one's paragraphs"
+  wide=$(perl -CSD -ne 'chomp; my $w = 0; $w += /[\p{EA=W}\p{EA=F}]/ ? 2 : 1 for split //; print "$.: $_\n" if $w > 96' \
+    "$tmp/README-$code.txt")
+  [ -z "$wide" ] || fail "rows of the $code read-me wider than 96 columns: $wide"
+done
+# A paragraph without its translation fails, naming it.
+mkdir -p "$tmp/po2"
+awk '/^msgctxt "Windows README.txt"/ { skip = 1 } skip && /^$/ { skip = 0; next } !skip' \
+  "$source_dir/po/de.po" >"$tmp/po2/de.po"
+if PO_DIR="$tmp/po2" bash "$po" readme de "$tmp/none.txt" 2>"$tmp/none.err"; then
+  fail "a read-me without its translations was written"
+fi
+grep -q "no translation" "$tmp/none.err" || fail "the missing paragraph was not named: $(cat "$tmp/none.err")"
+[ ! -e "$tmp/none.txt" ] && [ ! -e "$tmp/none.txt.tmp" ] || fail "a failed read-me left a file"
+
 echo "PASS catalogues"
