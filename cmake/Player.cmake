@@ -56,6 +56,8 @@ elseif(EMSCRIPTEN)
                       "${KELVORA_WEB_FILES}/assets/Arial.ttf.LICENSE.txt@/ship/assets/Arial.ttf.LICENSE.txt"
                       "${KELVORA_WEB_FILES}/assets/NotoSansCJK-Subset.otf@/ship/assets/NotoSansCJK-Subset.otf"
                       "${KELVORA_WEB_FILES}/assets/NotoSansCJK-Subset.otf.LICENSE.txt@/ship/assets/NotoSansCJK-Subset.otf.LICENSE.txt"
+                      "${KELVORA_WEB_FILES}/assets/NotoSansCJKjp-Subset.otf@/ship/assets/NotoSansCJKjp-Subset.otf"
+                      "${KELVORA_WEB_FILES}/assets/NotoSansCJKjp-Subset.otf.LICENSE.txt@/ship/assets/NotoSansCJKjp-Subset.otf.LICENSE.txt"
             --js-output=kelvora-media.js --no-node
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}" VERBATIM)
 else()

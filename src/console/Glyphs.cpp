@@ -11,6 +11,7 @@
 
 #include "console/Reflow.h"
 #include "console/Renderer.h"
+#include "lang/Catalogue.h"
 #include "platform/FileIO.h"
 #include "platform/Platform.h"
 #include "rlgl.h"
@@ -40,6 +41,7 @@ struct Wanted {
   std::vector<bool> nowhere = std::vector<bool>(0x110000, false);
   std::vector<int> order;  // in the order they were first wanted
   std::uint64_t generation = 0;
+  bool japanese = false;  // the fonts were made for Japanese
 };
 Wanted& wanted() {
   static Wanted w;
@@ -108,8 +110,14 @@ std::string readfont(const char* path) {
 // The Chinese and Japanese font stays in memory once read: pages bring new characters often.
 // Until it is there (the web page fetches it after the title) it is looked for at each making.
 std::string cjkdata;
+const char* cjkfrom = nullptr;
 const std::string& cjkfont() {
-  if (cjkdata.empty()) cjkdata = readfont(cjkfontpath);
+  const bool japanese = Lang::current() == "ja";
+  const char* path = japanese ? japanesefontpath : cjkfontpath;
+  if (cjkfrom != path) cjkdata.clear();
+  cjkfrom = path;
+  if (cjkdata.empty()) cjkdata = readfont(path);
+  if (cjkdata.empty() && japanese) cjkdata = readfont(cjkfontpath);  // a build without the face
   return cjkdata;
 }
 
@@ -293,12 +301,23 @@ bool want(const char* text, std::size_t size) {
   return added;
 }
 
-std::uint64_t generation() { return wanted().generation; }
+std::uint64_t generation() {
+  // Japanese takes another face of the Chinese and Japanese font: a change of language to or
+  // from it makes the fonts holding any such character again.
+  Wanted& w = wanted();
+  const bool japanese = Lang::current() == "ja";
+  if (japanese != w.japanese) {
+    w.japanese = japanese;
+    if (!w.order.empty()) ++w.generation;
+  }
+  return w.generation;
+}
 
 bool stale(const Font& f) {
   if (f.texture.id == 0 || f.texture.id == GetFontDefault().texture.id) return false;
+  const std::uint64_t now = generation();
   const auto it = madeat().find(f.texture.id);
-  return it != madeat().end() && it->second != generation();
+  return it != madeat().end() && it->second != now;
 }
 
 void fontsarrived() {
@@ -313,6 +332,7 @@ void forget() {
   wanted() = Wanted{};
   madeat().clear();
   cjkdata.clear();
+  cjkfrom = nullptr;
 }
 
 Font make(const std::string& data, const char* type, int size) {

@@ -13,8 +13,11 @@
 // character none of the fonts has been asked for yet.
 namespace Glyphs {
 
-// The Chinese and Japanese font, beside the console font; read only once a text needs it.
+// The Chinese and Japanese font, beside the console font; read only once a text needs it. The
+// game in Japanese takes the font's Japanese face where the build made one, so the characters
+// Japanese shares with Chinese take their Japanese forms.
 constexpr const char* cjkfontpath = "./assets/NotoSansCJK-Subset.otf";
+constexpr const char* japanesefontpath = "./assets/NotoSansCJKjp-Subset.otf";
 
 // Notes the characters of text that are wanted and not wanted before; true when there are new
 // ones. Plain ASCII costs one pass over the bytes.

@@ -13,6 +13,7 @@
 #include "console/Renderer.h"
 #include "core/Consts.h"
 #include "core/StaticVars.h"
+#include "lang/Catalogue.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -172,6 +173,35 @@ TEST_F(Glyphed, ChineseCharactersAreAsLargeAsTheLettersBesideThem) {
   EXPECT_EQ(ni.advanceX, 41) << "the double's Chinese advance is the size it was made at";
   EXPECT_EQ(ni.offsetY - x.offsetY, -7) << "baselines agree";
   EXPECT_LE(ni.image.height, 32) << "no glyph reaches past its row of the atlas";
+}
+
+// The game in Japanese draws with the font's Japanese face, and goes back to the Chinese one with
+// another language; a build without the Japanese face draws Japanese with the Chinese one. (The
+// double's glyphs of the measured file are wider, which tells the two files apart.)
+TEST_F(Glyphed, JapaneseTakesTheJapaneseFace) {
+  testgame::writefile(dir / "assets" / "NotoSansCJKjp-Subset.otf", measuredcjkfontfile());
+  auto advance = [] {
+    for (int i = 0; i < font.glyphCount; ++i) {
+      if (font.glyphs[i].value == 0x4f60) return font.glyphs[i].advanceX;
+    }
+    return -1;
+  };
+  Utils::PrintScreen({chinese(3) + "\n"});
+  testgame::frame();
+  EXPECT_EQ(advance(), 32) << "the Chinese face";
+  Lang::Catalogue japanese;
+  japanese.code = "ja";
+  Lang::install(japanese);
+  testgame::frame();
+  EXPECT_EQ(advance(), 41) << "the Japanese face";
+  Lang::use("en");
+  testgame::frame();
+  EXPECT_EQ(advance(), 32) << "the Chinese face again";
+  std::filesystem::remove(dir / "assets" / "NotoSansCJKjp-Subset.otf");
+  Lang::install(japanese);
+  testgame::frame();
+  EXPECT_EQ(advance(), 32) << "no Japanese face: the Chinese one";
+  Lang::use("en");
 }
 
 // The title's and the credits' words: ASCII in raylib's own font as always; other letters in
