@@ -152,7 +152,9 @@ command debug
 frames 10
 mark
 busy=$(musicread)
-drawn 30-200 "three seconds with the debug overlay"
+# Every frame is drawn: on a quiet machine about 180, on one too busy to draw sixty a second
+# still more than twice the six pictures of the blinks.
+drawn 13-200 "three seconds with the debug overlay"
 command debug
 echo "music read in 3 s: $idle bytes idle, $busy bytes drawing every frame"
 ((idle >= 48000)) || fail "the music was read at $idle bytes in 3 s, less than it plays"
