@@ -219,7 +219,7 @@ void changelanguage(int direction) {
   if (!Language::set(Language::step(direction))) return;
   languagewanted = true;
   savesetting();
-  Speech::interrupt(languageline());
+  Language::whenhere([] { Speech::interrupt(languageline()); });
 }
 
 void titlelanguage(const TitleLayout& l) {

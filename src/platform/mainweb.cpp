@@ -16,6 +16,7 @@
 #include "core/Kelvora.h"
 #include "core/Picture.h"
 #include "core/StaticVars.h"
+#include "lang/Language.h"
 #include "platform/Platform.h"
 #include "speech/Speech.h"
 
@@ -90,6 +91,8 @@ void frame() {
     // The page hears of the end through the runtime's exit, as it does after the save wipe.
     std::exit(0);
   }
+  // The language's files are on their way (kelvora_language): nothing is shown until they come.
+  if (Language::coming()) return;
   Game::frame();
   static bool first = true;
   if (first) {
@@ -121,7 +124,7 @@ EM_JS(void, kelvora_mount, (), {
         },
         0);
   }
-  var nosave = ' You can play, but nothing will be saved when you leave or reload the page.';
+  // The page words its messages in the player's language: the game names which.
   FS.mkdir('/game');
   var idb = null;
   try {
@@ -129,7 +132,7 @@ EM_JS(void, kelvora_mount, (), {
   } catch (e) {
   }
   if (!idb) {
-    start('This browser does not offer IndexedDB, where Kelvora keeps its saves.' + nosave);
+    start('noindexeddb');
     return;
   }
   FS.mount(IDBFS, {}, '/game');
@@ -186,8 +189,7 @@ EM_JS(void, kelvora_mount, (), {
       true, function(err) {
         if (err) {
           console.error('kelvora: could not read the game folder from IndexedDB', err);
-          start('This browser refuses Kelvora its storage (IndexedDB), perhaps because cookies ' +
-                'are blocked for this site.' + nosave);
+          start('refused');
           return;
         }
         if (!empty()) return start();
@@ -258,6 +260,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_leave() {
 
 // The page has put the music and the ending's frames under /ship/assets, or given up on them.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_media() { Game::mediaarrived(); }
+
+// The page has put the files of the language the game waits for under /ship/lang (ok), or could
+// not have them.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_language(int ok) {
+  Language::arrived(ok != 0);
+  // Same code, new words: the picture is drawn again.
+  Picture::forget();
+}
 
 int main() {
   kelvora_mount();
