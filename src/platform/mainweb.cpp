@@ -93,14 +93,16 @@ void frame() {
   }
   // The language's files are on their way (kelvora_language): nothing is shown until they come.
   if (Language::coming()) return;
-  Game::frame();
-  static bool first = true;
-  if (first) {
-    first = false;
-    kelvora_drawn();
-    // The staged folder goes to IndexedDB once the title shows, not on the way to it.
+  // What the title does not need waits for the frame after its first picture, which the browser
+  // shows once this one returns: the sound, and the staged folder's copy to IndexedDB.
+  static int frames = 0;  // counted up to the second
+  if (frames == 1) {
+    Game::startsound();
     Platform::persist();
   }
+  Game::frame();
+  if (frames == 0) kelvora_drawn();
+  if (frames < 2) ++frames;
 }
 
 // Mounts the game folder on IndexedDB, fills it from there and then starts the game. Without
@@ -185,6 +187,18 @@ EM_JS(void, kelvora_mount, (), {
               });
         });
   }
+  // Whether the old database is there, asked beside the read rather than after it (a browser that
+  // cannot list its databases is asked by reading it).
+  var olddb = Promise.resolve(true);
+  try {
+    if (idb.databases) {
+      olddb = idb.databases().then(
+          function(list) { return list.some(function(db) { return db.name == '/game'; }); },
+          function() { return false; });
+    }
+  } catch (e) {
+    olddb = Promise.resolve(false);
+  }
   FS.syncfs(
       true, function(err) {
         if (err) {
@@ -193,15 +207,12 @@ EM_JS(void, kelvora_mount, (), {
           return;
         }
         if (!empty()) return start();
-        if (!idb.databases) return moveold(start);
-        idb.databases().then(
-            function(list) {
-              if (list.some(function(db) { return db.name == '/game'; }))
-                moveold(start);
-              else
-                start();
-            },
-            function() { start(); });
+        olddb.then(function(has) {
+          if (has)
+            moveold(start);
+          else
+            start();
+        });
       });
 });
 
@@ -230,6 +241,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
   Game::windowsizefollows = false;
   // The page fetches the music and the ending's frames once the title shows (kelvora_media).
   CutscenePlayer::framesfollow = true;
+  Game::soundlater = true;
   Game::startup();
   // The browser paces the frames; a frame-rate wait inside a frame would only spin.
   Picture::framerate(0);
