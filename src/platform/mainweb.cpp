@@ -83,6 +83,9 @@ void stage() {
 
 // When the first picture (the title) was drawn, by the page's clock, for the load-time figures.
 EM_JS(void, kelvora_drawn, (), { Module.kelvoraFirstFrame = performance.now(); });
+// A step of the start on the browser's performance timeline, beside the page's own.
+EM_JS(void, kelvora_mark, (const char* step),
+      { performance.mark('kelvora-' + UTF8ToString(step)); });
 
 void frame() {
   if (!Game::running()) {
@@ -225,6 +228,7 @@ extern "C" void emscripten_sleep(unsigned int) {}
 
 // Called from JavaScript once IndexedDB has filled the game folder.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
+  kelvora_mark("folder-read");
   // Emscripten starts a process with the umask 0777, so every new file would get no permission
   // bits; the usual one gives files the mode a desktop gives them.
   ::umask(022);
@@ -245,6 +249,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
   Game::startup();
   // The browser paces the frames; a frame-rate wait inside a frame would only spin.
   Picture::framerate(0);
+  kelvora_mark("started");
   emscripten_set_main_loop(frame, 0, 0);
 }
 
@@ -282,6 +287,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_language(int ok) {
 }
 
 int main() {
+  kelvora_mark("main");
   kelvora_mount();
   return 0;
 }

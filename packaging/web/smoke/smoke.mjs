@@ -885,10 +885,13 @@ const firstframe = () => page.evaluate((program) => {
   const first = Module.kelvoraFirstFrame;
   const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
     .filter((e) => e.responseEnd > 0 && e.responseEnd <= first);
+  const marks = Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('kelvora-'))
+    .map((m) => [m.name.slice('kelvora-'.length), m.startTime]));
   return {
     first,
     bytes: entries.reduce((sum, e) => sum + e.transferSize, 0),
     downloaded: Math.max(...entries.filter((e) => new RegExp(program).test(e.name)).map((e) => e.responseEnd)),
+    marks,
   };
 }, programfile.source);
 
@@ -945,13 +948,18 @@ async function start(browser, url, server, seen) {
   const limit = 1.25 * Math.max(wire, machine);
   const encodings = [...new Set(runs.flatMap((r) => r.encodings))];
   if (encodings.join() !== 'br') throw new Error(`the program was sent as ${encodings.join(', ')}, not as brotli`);
+  // Where the time after the download goes: the steps of the start, medians of the cold runs.
+  const steps = [['downloaded', 'the program in'], ['compiled', 'compiled'], ['main', 'the runtime up'],
+    ['folder-read', 'the folder read'], ['started', 'the game started']];
+  const timeline = steps.map(([mark, what]) => `${what} ${s(median(runs.map((r) => r.cold.marks[mark] ?? NaN)))}`);
   seen.push(`start at ${mbit} Mbit/s and ${latency} ms, nothing cached, sent as brotli: the first title frame at ` +
     `${s(first)} s (median of ${runs.map((r) => s(r.cold.first)).join(', ')}; downloads done at ` +
     `${runs.map((r) => s(r.cold.downloaded)).join(', ')} s); wire floor ${s(wire)} s (${Math.round(bytes / 1024)} KiB ` +
     `before the title + 3 round trips); machine floor ${s(machine)} s (files cached, no throttling: ` +
     `${runs.map((r) => s(r.warm.first)).join(', ')}); limit 1.25 x ${s(Math.max(wire, machine))} = ${s(limit)} s: ` +
     `${first <= limit ? 'within' : 'OVER'}; the music and the ending's frames in at ${s(runs[0].media)} s; the ` +
-    `emulated line alone takes ${s(median(bare))} s for the program's files from a blank page`);
+    `emulated line alone takes ${s(median(bare))} s for the program's files from a blank page; the start's steps ` +
+    `(s): ${timeline.join(', ')}, the first frame ${s(first)}`);
   const weight = titlebytes(server.root);
   const kib = (n) => `${Math.round(n / 1024)} KiB`;
   const within = weight.english <= 1.15 * weight.none;
