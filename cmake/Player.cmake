@@ -41,10 +41,23 @@ elseif(EMSCRIPTEN)
     "SHELL:--preload-file ${KELVORA_WEB_FILES}/assets/Arial.ttf@/ship/assets/Arial.ttf"
     "SHELL:--preload-file ${KELVORA_WEB_FILES}/assets/sfx@/ship/assets/sfx")
   set_property(TARGET kelvora APPEND PROPERTY LINK_DEPENDS "${KELVORA_WEB_FILES}/apps")
-  # The languages' catalogues and pages, small beside the rest.
-  if(IS_DIRECTORY "${KELVORA_WEB_FILES}/lang")
-    target_link_options(kelvora PRIVATE "SHELL:--preload-file ${KELVORA_WEB_FILES}/lang@/ship/lang")
+  # Of the languages, only their names (each one's catalogue holding its own name alone, for the
+  # title and the language command): the page fetches a language's catalogue and translated disk
+  # from a package of its own when the player's language asks for it, and an English player
+  # never does.
+  if(IS_DIRECTORY "${KELVORA_WEB_FILES}/langnames")
+    target_link_options(kelvora PRIVATE
+      "SHELL:--preload-file ${KELVORA_WEB_FILES}/langnames@/ship/lang")
   endif()
+  file(GLOB kelvora_languages LIST_DIRECTORIES true "${KELVORA_WEB_FILES}/lang/*")
+  foreach(folder IN LISTS kelvora_languages)
+    get_filename_component(code "${folder}" NAME)
+    add_custom_command(TARGET kelvora POST_BUILD
+      COMMAND "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager" kelvora-lang-${code}.data
+              --preload "${folder}@/ship/lang/${code}"
+              --js-output=kelvora-lang-${code}.js --no-node
+      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}" VERBATIM)
+  endforeach()
   # ...and, in a package of their own that the page fetches once the title shows, the music and
   # the ending's frames: most of the bytes, which no one needs in the first minute (the font's
   # licence goes with them), and the Chinese and Japanese font, which an English title never

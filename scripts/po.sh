@@ -46,6 +46,14 @@ pot() {
   (cd "$extra" && xgettext --join-existing --language=C --keyword= --keyword=NC_:1c,2 \
     --flag=NC_:2:no-c-format --add-comments=TRANSLATORS: --output="$po/kelvora.pot.new" \
     packaging/windows/README.txt)
+  # The web page's own words, from its script: the page's other lines are left blank, so that the
+  # references keep the page's line numbers.
+  mkdir -p "$extra/packaging/web"
+  awk '/<script>/ { inside = 1; print ""; next } /<\/script>/ { inside = 0 } { print inside ? $0 : "" }' \
+    "$root/packaging/web/index.html" >"$extra/packaging/web/index.html"
+  (cd "$extra" && xgettext --join-existing --language=JavaScript --from-code=UTF-8 --keyword= \
+    --keyword=_:1 --keyword=N_:1 --add-comments=TRANSLATORS: --output="$po/kelvora.pot.new" \
+    packaging/web/index.html)
   rm -rf "$extra"
   # The creation date, and lines moving in the sources, would change the template at every run.
   if [ -f "$po/kelvora.pot" ] &&

@@ -80,6 +80,17 @@ build_web() {
   unset EM_CACHE
   # The linker's JavaScript step needs the node modules Debian installs outside node's own path.
   export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}
+  # Each language's name in a catalogue that holds nothing else, for the program's own files: the
+  # page brings the language's whole catalogue and disk when the player's language asks for them.
+  local po code languages=""
+  rm -rf "$files/langnames"
+  for po in po/*.po; do
+    code=$(basename "$po" .po)
+    [ -d "$files/lang/$code" ] || continue
+    mkdir -p "$files/langnames/$code"
+    msggrep --msgid -E -e '^English$' "$po" | msgfmt -o "$files/langnames/$code/kelvora.mo" -
+    languages+="${languages:+ }$code"
+  done
   cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/emscripten.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DKELVORA_DEPS_PREFIX="$root/.deps/web" \
     -DKELVORA_WEB_FILES="$files" >/dev/null
@@ -91,20 +102,33 @@ build_web() {
   # The build's name is a digest of everything it is made of. The program's files carry it in
   # their names, so a browser or a host never serves one build's page with another's files; the
   # page and the service worker learn the names (and the loading bar the sizes) from the release.
-  local hash names="" list="\"favicon.png\"" sizes="" f stem ext
-  hash=$(cat "$out"/kelvora.{js,wasm,data} "$out"/kelvora-media.{js,data} packaging/web/index.html \
-    packaging/web/sw.js build/icons/kelvora-32.png | sha256sum | cut -c1-16)
-  for f in kelvora.js kelvora.wasm kelvora.data kelvora-media.js kelvora-media.data; do
+  # The languages' packages are the page's too, but a player gets only those of the languages
+  # played (the service worker keeps those, not the others).
+  local hash names="" list="\"favicon.png\"" sizes="" f stem ext langs="" langfiles="" lang=()
+  for code in $languages; do
+    lang+=("kelvora-lang-$code.js" "kelvora-lang-$code.data")
+    langs+="${langs:+,}\"$code\""
+  done
+  hash=$(cat "$out"/kelvora.{js,wasm,data} "$out"/kelvora-media.{js,data} \
+    "${lang[@]/#/$out/}" packaging/web/index.html packaging/web/sw.js po/*.po \
+    build/icons/kelvora-32.png | sha256sum | cut -c1-16)
+  for f in kelvora.js kelvora.wasm kelvora.data kelvora-media.js kelvora-media.data "${lang[@]}"; do
     stem=${f%.*} ext=${f##*.}
     cp "$out/$f" "$web/$stem.$hash.$ext"
     names+="${names:+,}\"$f\":\"$stem.$hash.$ext\""
-    list+=",\"$stem.$hash.$ext\""
+    if [[ $f == kelvora-lang-* ]]; then
+      langfiles+="${langfiles:+,}\"$stem.$hash.$ext\""
+    else
+      list+=",\"$stem.$hash.$ext\""
+    fi
     sizes+="${sizes:+,}\"$f\":$(stat -c %s "$out/$f")"
   done
   # The build writes kelvora.js (not emscripten's own HTML page); index.html and sw.js are ours.
-  sed "s|/\*KELVORA_BUILD\*/null|{\"hash\":\"$hash\",\"files\":{$names},\"sizes\":{$sizes}}|" \
-    packaging/web/index.html >"$web/index.html"
-  sed "s|/\*KELVORA_BUILD\*/null|{\"hash\":\"$hash\",\"files\":[$list]}|" packaging/web/sw.js >"$web/sw.js"
+  # The page's own words in every language come from the catalogues, as the game's do.
+  sed "s|/\*KELVORA_BUILD\*/null|{\"hash\":\"$hash\",\"files\":{$names},\"sizes\":{$sizes},\"languages\":[$langs]}|" \
+    packaging/web/index.html | python3 scripts/pagewords.py po >"$web/index.html"
+  sed "s|/\*KELVORA_BUILD\*/null|{\"hash\":\"$hash\",\"files\":[$list],\"languages\":[$langfiles]}|" \
+    packaging/web/sw.js >"$web/sw.js"
   for f in index.html sw.js; do
     grep -q "\"hash\":\"$hash\"" "$web/$f" || { echo "release: no build name in $f" >&2; return 1; }
   done
@@ -134,6 +158,7 @@ build_web() {
   echo "$((wasm / 1024)) KiB kelvora.wasm (last build: $before);" \
     "the title waits for $(($(cat "${title[@]}" | wc -c) / 1024)) KiB, $((br / 1024)) KiB as brotli, $((gz / 1024)) KiB as gzip;" \
     "the music and the ending's frames follow: $(($(cat "$web"/kelvora-media."$hash".{js,data} | wc -c) / 1024)) KiB;" \
+    "each language when chosen: $(($(cat "$web"/kelvora-lang-*."$hash".{js,data} | wc -c) / 1024)) KiB for all;" \
     "build $hash" >"$root/build/release/web-size.txt"
 }
 

@@ -37,10 +37,13 @@ namespace Game {
 
 bool booted = false;
 bool windowsizefollows = true;
+bool soundlater = false;
 
 namespace {
 
 Rectangle mouserect{};
+// Whether this start has opened the audio device (startsound).
+bool soundstarted = false;
 
 // The title's words, in English; what is drawn and said is their translation.
 // TRANSLATORS: the title screen's heading, on two rows. KELVORA is the game's name.
@@ -219,7 +222,7 @@ void changelanguage(int direction) {
   if (!Language::set(Language::step(direction))) return;
   languagewanted = true;
   savesetting();
-  Speech::interrupt(languageline());
+  Language::whenhere([] { Speech::interrupt(languageline()); });
 }
 
 void titlelanguage(const TitleLayout& l) {
@@ -479,12 +482,8 @@ void startup(int argc, char** argv) {
   // Below this the title's entries would overlap, as they would for a saved size that small.
   SetWindowMinSize(minwindowsize.width, minwindowsize.height);
   placewindow(opened);
-  InitAudioDevice();
-  try {
-    CutscenePlayer::init();
-  } catch (const std::exception&) {
-    // The ending copes without its shot; start-up goes on.
-  }
+  soundstarted = false;
+  if (!soundlater) startsound();
   SetConfigFlags(FLAG_MSAA_4X_HINT);
   if (fullscreen && !IsWindowFullscreen()) ToggleFullscreen();
   SetExitKey(0);
@@ -506,6 +505,17 @@ void startup(int argc, char** argv) {
   wipeasked = false;
   setmouserect(titlezoom(titlelayout()));
   if (!othergame) saytitle();
+}
+
+void startsound() {
+  if (soundstarted) return;
+  soundstarted = true;
+  InitAudioDevice();
+  try {
+    CutscenePlayer::init();
+  } catch (const std::exception&) {
+    // The ending copes without its shot; start-up goes on.
+  }
 }
 
 void mediaarrived() {
@@ -765,7 +775,8 @@ bool running() { return !WindowShouldClose() && !quitting && !Platform::quitaske
 
 bool shutdown() {
   const bool whole = keepwords();
-  CloseAudioDevice();
+  if (soundstarted) CloseAudioDevice();
+  soundstarted = false;
   CloseWindow();
   return whole;
 }

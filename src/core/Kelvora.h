@@ -58,4 +58,9 @@ extern bool booted;
 // Whether the picture's own size follows the window's, as on the desktop, where a larger window
 // shows more. The web page sets both from the room it has instead.
 extern bool windowsizefollows;
+// Whether the sound waits for startsound() rather than starting with the game: the web page
+// starts it once the title's first picture is out, as the title plays none.
+extern bool soundlater;
+// Opens the audio device and loads the ending's shot, once per start.
+void startsound();
 }  // namespace Game

@@ -20,6 +20,12 @@ std::map<std::string, std::unique_ptr<Catalogue>>& loaded() {
   return all;
 }
 
+// Catalogues read again since (reread): kept, as the texts they gave out may still be shown.
+std::vector<std::unique_ptr<Catalogue>>& replaced() {
+  static std::vector<std::unique_ptr<Catalogue>> all;
+  return all;
+}
+
 const Catalogue* currentcatalogue = nullptr;
 const std::string english = "en";
 
@@ -311,6 +317,15 @@ bool use(const std::string& code) {
   const Catalogue* c = catalogueof(code);
   currentcatalogue = c;
   return c != nullptr;
+}
+
+void reread(const std::string& code) {
+  auto& all = loaded();
+  const auto found = all.find(code);
+  if (found == all.end()) return;
+  replaced().push_back(std::move(found->second));
+  all.erase(found);
+  if (currentcatalogue == replaced().back().get()) currentcatalogue = catalogueof(code);
 }
 
 void install(Catalogue catalogue) {

@@ -59,6 +59,10 @@ extern const char* const langfolder;  // "./lang"
 // (or a code whose catalogue is missing or unreadable: false then) is English. Catalogues read
 // once stay until the game ends, so texts tr() gave out stay valid.
 bool use(const std::string& code);
+// Forgets what was read of code's catalogue, whose file has been replaced (the web page brings a
+// language's whole catalogue after a first one holding only its name): the next use reads it
+// again. The texts the old one gave out stay valid.
+void reread(const std::string& code);
 // Installs a catalogue made elsewhere (the tests' own) and makes it the current one.
 void install(Catalogue catalogue);
 // The code of the current language: "en" when the game speaks English.

@@ -34,8 +34,14 @@ bool isavailable(const std::string& code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
+// What waits for the current language's files (whenhere).
+bool awaited = false;
+std::vector<std::function<void()>> waiting;
+
 // Makes the language current everywhere it shows: the catalogue, the window's title, the voice.
+// Until its files have come, what it has of them (its name) stands in.
 void apply(const std::string& code) {
+  awaited = !Platform::languagehere(code);
   Lang::use(code);
   Speech::language(Lang::current());
   if (IsWindowReady()) SetWindowTitle(tr("Kelvora"));
@@ -134,6 +140,26 @@ bool set(const std::string& code) {
   return true;
 }
 
+bool coming() { return awaited; }
+
+void whenhere(std::function<void()> then) {
+  if (awaited) {
+    waiting.push_back(std::move(then));
+  } else {
+    then();
+  }
+}
+
+void arrived(bool ok) {
+  if (!awaited) return;
+  if (ok) Lang::reread(Lang::current());
+  apply(Lang::current());
+  awaited = false;
+  std::vector<std::function<void()>> now;
+  now.swap(waiting);
+  for (const auto& then : now) then();
+}
+
 std::string step(int direction) {
   const std::vector<std::string> codes = available();
   const auto at = std::find(codes.begin(), codes.end(), Lang::current());
@@ -205,9 +231,11 @@ bool language(const std::string& line) {
     Utils::PrintScreen({trf("no language %s here: type language to list them\n", words[1])});
     return true;
   }
-  // Said in the language just chosen.
-  Utils::PrintScreen({trf("language: %1$s (%2$s)\n", nameof(code), code)});
-  saveortell();
+  // Said in the language just chosen, once its words are here.
+  Language::whenhere([code] {
+    Utils::PrintScreen({trf("language: %1$s (%2$s)\n", nameof(code), code)});
+    saveortell();
+  });
   return true;
 }
 

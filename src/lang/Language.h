@@ -1,6 +1,7 @@
 #pragma once
 // Which language the game speaks: the player's choice (the language command, the title, the
 // save file) or else the system's, and English where there is no catalogue for it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ void start();
 // Makes code the game's language and the setting; false when there is no catalogue for it. The
 // caller saves.
 bool set(const std::string& code);
+// Whether the current language's files are still on their way (the web page fetches a language's
+// files the first time it is wanted). The game shows nothing until they have come.
+bool coming();
+// Runs then once the current language's words are all here: at once where they are.
+void whenhere(std::function<void()> then);
+// The current language's files have come (or could not be had: ok false, and the game speaks what
+// it has of it, English). Its catalogue is read again and shown, and what waited for it runs.
+void arrived(bool ok);
 // The language after (+1) or before (-1) the current one among those available, wrapping round.
 std::string step(int direction);
 

@@ -46,6 +46,11 @@ void syncfolder(const std::string &folder);
 std::vector<std::string> languages();
 // Called after every completed write: the web build copies its folder to IndexedDB here.
 void persist();
+// Whether language code's files (its catalogue and translated disk) are all in the game folder.
+// They always are but on the web, where the page fetches a language's files the first time the
+// game wants it: false then until they have come, which the game hears through
+// Language::arrived. Asking is wanting: the fetch starts here.
+bool languagehere(const std::string &code);
 
 // Font files of the system that hold Chinese and Japanese characters, in the order to try them,
 // for characters a player's own file brings that the game's fonts lack. Missing ones are

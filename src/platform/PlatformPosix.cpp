@@ -17,6 +17,9 @@ namespace Platform {
 std::vector<std::string> entergamefolder() { return {}; }
 
 #ifndef __EMSCRIPTEN__
+// Every language's files are in the folder the game was installed with.
+bool languagehere(const std::string& /*code*/) { return true; }
+
 // As gettext reads them: LC_ALL wins, then LC_MESSAGES, then LANG; LANGUAGE's list
 // ("de:fr") goes first unless the locale is C, which asks for no translation at all.
 std::vector<std::string> languages() {

@@ -22,8 +22,7 @@ EM_JS(void, kelvora_persist, (), {
             console.error('kelvora: could not store the game folder', err);
             if (!state.told && Module.kelvoraNotice) {
               state.told = true;
-              Module.kelvoraNotice('Kelvora could not save to the browser storage: ' +
-                                   'what you did since the last save may be lost.');
+              Module.kelvoraNotice('notsaved');
             }
           }
           state.busy = false;
@@ -50,7 +49,13 @@ EM_JS(char*, kelvora_languages, (), {
   return stringToNewUTF8(list.join("\n"));
 });
 
+// Whether the page has a language's files in the game folder; asking starts their fetch.
+EM_JS(int, kelvora_languagehere, (const char* code),
+      { return Module.kelvoraLanguage ? Module.kelvoraLanguage(UTF8ToString(code)) : 1; });
+
 namespace Platform {
+
+bool languagehere(const std::string& code) { return kelvora_languagehere(code.c_str()) != 0; }
 
 void persist() { kelvora_persist(); }
 

@@ -331,6 +331,9 @@ void syncfolder(const std::string&) {}
 
 void persist() {}
 
+// Every language's files are in the folder the game was unpacked with.
+bool languagehere(const std::string& /*code*/) { return true; }
+
 // The user's interface languages as the system lists them ("de-DE", then the fallbacks).
 std::vector<std::string> languages() {
   ULONG count = 0;

@@ -16,6 +16,7 @@
 #include "core/Kelvora.h"
 #include "core/Picture.h"
 #include "core/StaticVars.h"
+#include "lang/Language.h"
 #include "platform/Platform.h"
 #include "speech/Speech.h"
 
@@ -82,6 +83,9 @@ void stage() {
 
 // When the first picture (the title) was drawn, by the page's clock, for the load-time figures.
 EM_JS(void, kelvora_drawn, (), { Module.kelvoraFirstFrame = performance.now(); });
+// A step of the start on the browser's performance timeline, beside the page's own.
+EM_JS(void, kelvora_mark, (const char* step),
+      { performance.mark('kelvora-' + UTF8ToString(step)); });
 
 void frame() {
   if (!Game::running()) {
@@ -90,14 +94,18 @@ void frame() {
     // The page hears of the end through the runtime's exit, as it does after the save wipe.
     std::exit(0);
   }
-  Game::frame();
-  static bool first = true;
-  if (first) {
-    first = false;
-    kelvora_drawn();
-    // The staged folder goes to IndexedDB once the title shows, not on the way to it.
+  // The language's files are on their way (kelvora_language): nothing is shown until they come.
+  if (Language::coming()) return;
+  // What the title does not need waits for the frame after its first picture, which the browser
+  // shows once this one returns: the sound, and the staged folder's copy to IndexedDB.
+  static int frames = 0;  // counted up to the second
+  if (frames == 1) {
+    Game::startsound();
     Platform::persist();
   }
+  Game::frame();
+  if (frames == 0) kelvora_drawn();
+  if (frames < 2) ++frames;
 }
 
 // Mounts the game folder on IndexedDB, fills it from there and then starts the game. Without
@@ -121,7 +129,7 @@ EM_JS(void, kelvora_mount, (), {
         },
         0);
   }
-  var nosave = ' You can play, but nothing will be saved when you leave or reload the page.';
+  // The page words its messages in the player's language: the game names which.
   FS.mkdir('/game');
   var idb = null;
   try {
@@ -129,7 +137,7 @@ EM_JS(void, kelvora_mount, (), {
   } catch (e) {
   }
   if (!idb) {
-    start('This browser does not offer IndexedDB, where Kelvora keeps its saves.' + nosave);
+    start('noindexeddb');
     return;
   }
   FS.mount(IDBFS, {}, '/game');
@@ -182,24 +190,32 @@ EM_JS(void, kelvora_mount, (), {
               });
         });
   }
+  // Whether the old database is there, asked beside the read rather than after it (a browser that
+  // cannot list its databases is asked by reading it).
+  var olddb = Promise.resolve(true);
+  try {
+    if (idb.databases) {
+      olddb = idb.databases().then(
+          function(list) { return list.some(function(db) { return db.name == '/game'; }); },
+          function() { return false; });
+    }
+  } catch (e) {
+    olddb = Promise.resolve(false);
+  }
   FS.syncfs(
       true, function(err) {
         if (err) {
           console.error('kelvora: could not read the game folder from IndexedDB', err);
-          start('This browser refuses Kelvora its storage (IndexedDB), perhaps because cookies ' +
-                'are blocked for this site.' + nosave);
+          start('refused');
           return;
         }
         if (!empty()) return start();
-        if (!idb.databases) return moveold(start);
-        idb.databases().then(
-            function(list) {
-              if (list.some(function(db) { return db.name == '/game'; }))
-                moveold(start);
-              else
-                start();
-            },
-            function() { start(); });
+        olddb.then(function(has) {
+          if (has)
+            moveold(start);
+          else
+            start();
+        });
       });
 });
 
@@ -212,6 +228,7 @@ extern "C" void emscripten_sleep(unsigned int) {}
 
 // Called from JavaScript once IndexedDB has filled the game folder.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
+  kelvora_mark("folder-read");
   // Emscripten starts a process with the umask 0777, so every new file would get no permission
   // bits; the usual one gives files the mode a desktop gives them.
   ::umask(022);
@@ -228,9 +245,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_start() {
   Game::windowsizefollows = false;
   // The page fetches the music and the ending's frames once the title shows (kelvora_media).
   CutscenePlayer::framesfollow = true;
+  Game::soundlater = true;
   Game::startup();
   // The browser paces the frames; a frame-rate wait inside a frame would only spin.
   Picture::framerate(0);
+  kelvora_mark("started");
   emscripten_set_main_loop(frame, 0, 0);
 }
 
@@ -259,7 +278,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_leave() {
 // The page has put the music and the ending's frames under /ship/assets, or given up on them.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_media() { Game::mediaarrived(); }
 
+// The page has put the files of the language the game waits for under /ship/lang (ok), or could
+// not have them.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelvora_language(int ok) {
+  Language::arrived(ok != 0);
+  // Same code, new words: the picture is drawn again.
+  Picture::forget();
+}
+
 int main() {
+  kelvora_mark("main");
   kelvora_mount();
   return 0;
 }

@@ -111,6 +111,27 @@ TEST_F(LangDirTest, TheCatalogueTranslatesWhatItHasAndLeavesTheRestInEnglish) {
   }
 }
 
+// A catalogue that held only the language's name (as the web page's files have it until the
+// language is chosen) is read again whole once its file has come, while the texts the first one
+// gave out stay as they were.
+TEST_F(LangDirTest, ACatalogueReadAgainGivesItsNewWordsAndKeepsTheOldOnes) {
+  Lang::Catalogue name;
+  name.code = "xx";
+  name.entries = {{"English", "Xxisch"}};
+  Lang::install(name);
+  const char* before = tr("English");
+  EXPECT_STREQ(tr("STORY"), "STORY");
+  Lang::reread("xx");
+  EXPECT_EQ(Lang::current(), "xx");
+  EXPECT_STREQ(tr("STORY"), "XSTORY");
+  EXPECT_STREQ(before, "Xxisch");
+  // A language never read, or English, has nothing to read again.
+  Lang::reread("yy");
+  Lang::use("en");
+  Lang::reread("en");
+  EXPECT_STREQ(tr("STORY"), "STORY");
+}
+
 // A translation that asks for a value the English does not give is not shown half-filled: the
 // English is, whole.
 TEST(Catalogue, ABrokenTranslationFallsBackToTheEnglish) {

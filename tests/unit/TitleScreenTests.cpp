@@ -424,6 +424,27 @@ TEST_F(TitleScreen, StartupOpensTheWindowAsConfigured) {
   EXPECT_FALSE(Game::running());
 }
 
+// The web page starts the sound after the title's first picture: the title is drawn without it,
+// the sound opens once when asked (a second ask changes nothing), and the end closes it.
+using SoundLater = GameDirTest;
+
+TEST_F(SoundLater, OpensWhenAskedAfterTheTitleAndOnce) {
+  Game::soundlater = true;
+  Game::startup();
+  Game::soundlater = false;
+  EXPECT_FALSE(fake::state().audioopen);
+  testgame::frame();
+  EXPECT_FALSE(fake::calls(DrawCall::Text).empty()) << "the title is drawn without the sound";
+  Game::startsound();
+  EXPECT_TRUE(fake::state().audioopen);
+  fake::state().audioopen = false;
+  Game::startsound();
+  EXPECT_FALSE(fake::state().audioopen) << "opened once per start";
+  fake::state().audioopen = true;
+  Game::shutdown();
+  EXPECT_FALSE(fake::state().audioopen);
+}
+
 // In a game folder of its own: start-up writes save.xml before it finds there is no window.
 using StartupWithoutDisplay = GameDirTest;
 

@@ -10,14 +10,17 @@
 // region), the browsers that keep no saves or have no WebGL, two tabs of one browser, of which
 // only one plays at a time, the start as a host serving the compressed copies gives it (its
 // figures printed), a game that starts and plays with the network cut, a new build that
-// replaces the old one whole, and an idle page that draws nothing. Waits for what the canvas or the page shows, never for a fixed
+// replaces the old one whole, an idle page that draws nothing, and the languages: a German browser
+// starts in German, a language chosen later comes then, and an English one fetches none. Waits for what the canvas or the page shows, never for a fixed
 // time.
 // Usage: node smoke.mjs WEB_DIR SCREENSHOT_DIR SHIPPED_HOMEDIR
+// SMOKE_ONLY=start,languages (the parts' names, as main() runs them) runs only those parts.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
@@ -80,6 +83,7 @@ function serve(root) {
 
 // The program's files as the page names them (the release puts the build's name in them).
 const programfile = /kelvora\.([0-9a-f]+\.)?(js|wasm|data)$/;
+const languagefile = /kelvora-lang-([A-Za-z_]+)\.([0-9a-f]+\.)?(js|data)$/;
 const mediafile = /kelvora-media\.([0-9a-f]+\.)?(js|data)$/;
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -881,10 +885,13 @@ const firstframe = () => page.evaluate((program) => {
   const first = Module.kelvoraFirstFrame;
   const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
     .filter((e) => e.responseEnd > 0 && e.responseEnd <= first);
+  const marks = Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('kelvora-'))
+    .map((m) => [m.name.slice('kelvora-'.length), m.startTime]));
   return {
     first,
     bytes: entries.reduce((sum, e) => sum + e.transferSize, 0),
     downloaded: Math.max(...entries.filter((e) => new RegExp(program).test(e.name)).map((e) => e.responseEnd)),
+    marks,
   };
 }, programfile.source);
 
@@ -941,13 +948,51 @@ async function start(browser, url, server, seen) {
   const limit = 1.25 * Math.max(wire, machine);
   const encodings = [...new Set(runs.flatMap((r) => r.encodings))];
   if (encodings.join() !== 'br') throw new Error(`the program was sent as ${encodings.join(', ')}, not as brotli`);
+  // Where the time after the download goes: the steps of the start, medians of the cold runs.
+  const steps = [['downloaded', 'the program in'], ['compiled', 'compiled'], ['main', 'the runtime up'],
+    ['folder-read', 'the folder read'], ['started', 'the game started']];
+  const timeline = steps.map(([mark, what]) => `${what} ${s(median(runs.map((r) => r.cold.marks[mark] ?? NaN)))}`);
   seen.push(`start at ${mbit} Mbit/s and ${latency} ms, nothing cached, sent as brotli: the first title frame at ` +
     `${s(first)} s (median of ${runs.map((r) => s(r.cold.first)).join(', ')}; downloads done at ` +
     `${runs.map((r) => s(r.cold.downloaded)).join(', ')} s); wire floor ${s(wire)} s (${Math.round(bytes / 1024)} KiB ` +
     `before the title + 3 round trips); machine floor ${s(machine)} s (files cached, no throttling: ` +
     `${runs.map((r) => s(r.warm.first)).join(', ')}); limit 1.25 x ${s(Math.max(wire, machine))} = ${s(limit)} s: ` +
     `${first <= limit ? 'within' : 'OVER'}; the music and the ending's frames in at ${s(runs[0].media)} s; the ` +
-    `emulated line alone takes ${s(median(bare))} s for the program's files from a blank page`);
+    `emulated line alone takes ${s(median(bare))} s for the program's files from a blank page; the start's steps ` +
+    `(s): ${timeline.join(', ')}, the first frame ${s(first)}`);
+  const weight = titlebytes(server.root);
+  const kib = (n) => `${Math.round(n / 1024)} KiB`;
+  const within = weight.english <= 1.15 * weight.none;
+  seen.push(`bytes before the title for an English player, as brotli: ${kib(weight.english)} (the languages' ` +
+    `share ${kib(weight.english - weight.none)}: the page's words and the languages' names); without any language ` +
+    `${kib(weight.none)}; limit 1.15 x ${kib(weight.none)} = ${kib(1.15 * weight.none)}: ${within ? 'within' : 'OVER'}; ` +
+    `with every language in the title's download, as before: ${kib(weight.all)}`);
+  if (!within) throw new Error('an English player\'s start carries more than 15 % of languages');
+}
+
+// The bytes an English player gets before the title, as a host serving the brotli copies sends
+// them: the page and the program's files. Beside them the same without any language (the page
+// without its translations and list of languages, the program's files without the languages'
+// names: an upper bound of their share, counted whole), and with every language's files in it
+// too, compressed together, as the build had them before they came apart.
+function titlebytes(root) {
+  const names = fs.readdirSync(root);
+  const sent = (name) => fs.statSync(path.join(root, names.includes(`${name}.br`) ? `${name}.br` : name)).size;
+  const brotli = (text) => zlib.brotliCompressSync(Buffer.from(text), {
+    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: text.length } }).length;
+  const program = names.filter((n) => programfile.test(n));
+  const page = fs.readFileSync(path.join(root, 'index.html'), 'utf8');
+  const bare = page.replace(/var words = \{.*\};\n/, 'var words = null;\n').replace(/,"languages":\[[^\]]*\]/, ',"languages":[]');
+  if (bare === page) throw new Error('the page holds no translations and no languages');
+  const script = fs.readFileSync(path.join(root, program.find((n) => n.endsWith('.js'))), 'utf8');
+  const packaged = [...script.matchAll(/"filename":\s*"\/ship\/lang\/[^"]*",\s*"start":\s*(\d+),\s*"end":\s*(\d+)/g)]
+    .reduce((sum, m) => sum + Number(m[2]) - Number(m[1]), 0);
+  const english = sent('index.html') + program.reduce((sum, n) => sum + sent(n), 0);
+  const none = english - (sent('index.html') - brotli(bare)) - packaged;
+  const packages = Buffer.concat(names.filter((n) => languagefile.test(n) && n.endsWith('.data'))
+    .map((n) => fs.readFileSync(path.join(root, n))));
+  const all = none + brotli(packages);
+  return { english, none, all };
 }
 
 // A game loaded once starts and plays with the network cut: the reload reaches the title from
@@ -1093,6 +1138,84 @@ async function idle(browser, url, seen) {
   seen.push(`an idle page draws nothing: the title drew in ${onthetitle.drawn} of ${onthetitle.frames} frames; ` +
     `at the prompt ${attheprompt.drawn} of ${attheprompt.frames} frames drew in ${attheprompt.seconds.toFixed(2)} s ` +
     `(the cursor's blinks); a typed key was drawn`);
+  await context.close();
+}
+
+// The first line of a file of the shipped disk, in a language ('en': the shipped one).
+const disk = path.resolve(homedir, '..', '..');
+const firstline = (code, file) => fs.readFileSync(code === 'en' ? path.join(homedir, file) :
+  path.join(disk, 'lang', code, 'apps', 'homedir', file), 'utf8').split('\n')[0].trimEnd();
+// A catalogue's translation of a text, as po/<code>.po holds it.
+function translation(code, text) {
+  const po = fs.readFileSync(path.join(disk, '..', 'po', `${code}.po`), 'utf8');
+  const quoted = JSON.stringify(text);
+  const at = po.indexOf(`\nmsgid ${quoted}\nmsgstr `);
+  if (at < 0) throw new Error(`no ${quoted} in po/${code}.po`);
+  return JSON.parse(po.slice(at).split('\n')[2].slice('msgstr '.length));
+}
+
+// The languages' packages a page was sent since the server's list stood at from.
+const languagessent = (server, from) => [...new Set(server.sent.slice(from).map((f) => f.file.match(languagefile))
+  .filter(Boolean).map((m) => m[1]))];
+
+// The languages come only when played. An English browser gets no language's package, not even
+// once the service worker has kept the game; a German one starts in German (its package in before
+// the title's first frame, its disk in the new player's home folder, its words in the game and on
+// the page), and a language chosen with the language command comes then and speaks at once.
+async function languages(browser, url, server, seen) {
+  {
+    const from = server.sent.length;
+    const { context, logs } = await newpage(browser, { width: 800, height: 600 });
+    await page.goto(url, { waitUntil: 'load' });
+    await title('110-english-title');
+    await until('the offline copy kept', () => !!navigator.serviceWorker.controller && Module.kelvoraMediaDone === true);
+    await story(logs);
+    await waitfor('111-english-boot', 'the boot text', (png) => rows(png, WHITE) >= 8);
+    await line('cat welcome.txt', '112-english-welcome', 'welcome.txt printed', (png) => rows(png, WHITE) >= 4);
+    await spoken('welcome.txt in English', [firstline('en', 'welcome.txt')]);
+    const fetched = languagessent(server, from);
+    const lang = await page.evaluate(() => document.documentElement.lang);
+    if (fetched.length || lang !== 'en') throw new Error(`an English browser got the languages ${fetched.join(', ')} (page in ${lang})`);
+    seen.push('an English browser played and kept the game offline without a language\'s package');
+    await context.close();
+  }
+  const from = server.sent.length;
+  const { context, logs } = await newpage(browser, { width: 800, height: 600 });
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['de-DE', 'de', 'en-US'], configurable: true });
+    Object.defineProperty(Navigator.prototype, 'language', { get: () => 'de-DE', configurable: true });
+  });
+  await page.setExtraHTTPHeaders({ 'Accept-Language': 'de-DE,de;q=0.9,en;q=0.5' });
+  await page.goto(url, { waitUntil: 'load' });
+  await title('113-german-title');
+  const start = await page.evaluate((file) => {
+    const entry = performance.getEntriesByType('resource').find((r) => new RegExp(file).test(r.name) && r.name.includes('-de.'));
+    return { lang: document.documentElement.lang, first: Module.kelvoraFirstFrame, in: entry ? entry.responseEnd : -1,
+      again: document.getElementById('again').textContent };
+  }, languagefile.source);
+  if (start.lang !== 'de' || start.in < 0 || start.in > start.first) {
+    throw new Error(`a German browser's title: page in ${start.lang}, German package in at ${start.in}, first frame at ${start.first}`);
+  }
+  if (start.again !== translation('de', 'Start again')) throw new Error(`the page's button says "${start.again}" in German`);
+  await story(logs);
+  await waitfor('114-german-boot', 'the boot text', (png) => rows(png, WHITE) >= 8);
+  await line('clear', '115-german-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+  await line('cat welcome.txt', '116-german-welcome', 'welcome.txt printed', (png) => rows(png, WHITE) >= 4);
+  await spoken('welcome.txt in German', [firstline('de', 'welcome.txt')]);
+  const german = languagessent(server, from);
+  if (german.join() !== 'de') throw new Error(`a German browser got the languages ${german.join(', ')}`);
+  // Chosen later: French comes now, and its first words are French.
+  const confirmed = translation('fr', 'language: %1$s (%2$s)\n').replace('%1$s', translation('fr', 'English')).replace('%2$s', 'fr').trimEnd();
+  await line('language fr', '117-french', 'the answer to language fr', (png) => rows(png, WHITE, 1) >= 1);
+  await spoken('the French answer', [confirmed]);
+  const later = languagessent(server, from);
+  if (later.join() !== 'de,fr' || (await page.evaluate(() => document.documentElement.lang)) !== 'fr') {
+    throw new Error(`after language fr: packages ${later.join(', ')}, page in ${await page.evaluate(() => document.documentElement.lang)}`);
+  }
+  const errors = logs.filter((l) => /Aborted|page error/.test(l));
+  if (errors.length) throw new Error(`the languages: ${errors.join('; ')}`);
+  seen.push(`a German browser: its package came before the title's first frame, the page says "${start.again}", ` +
+    `welcome.txt begins "${firstline('de', 'welcome.txt')}"; language fr fetched French then and answered "${confirmed}"`);
   await context.close();
 }
 
@@ -1270,17 +1393,24 @@ async function main() {
       '--window-size=1024,768'],
   });
   const seen = [];
+  const parts = {
+    desktop: () => desktop(browser, url, seen),
+    phone: () => phone(browser, url, seen),
+    typing: () => typing(browser, url, seen),
+    without: () => without(browser, url, seen),
+    ending: () => ending(browser, url, seen),
+    tabs: () => tabs(browser, url, seen),
+    start: () => start(browser, url, server, seen),
+    offline: () => offline(browser, url, server, seen),
+    update: () => update(browser, url, server, webdir, seen),
+    idle: () => idle(browser, url, seen),
+    languages: () => languages(browser, url, server, seen),
+  };
+  const only = (process.env.SMOKE_ONLY || '').split(',').filter(Boolean);
   try {
-    await desktop(browser, url, seen);
-    await phone(browser, url, seen);
-    await typing(browser, url, seen);
-    await without(browser, url, seen);
-    await ending(browser, url, seen);
-    await tabs(browser, url, seen);
-    await start(browser, url, server, seen);
-    await offline(browser, url, server, seen);
-    await update(browser, url, server, webdir, seen);
-    await idle(browser, url, seen);
+    const unknown = only.filter((name) => !parts[name]);
+    if (unknown.length) throw new Error(`SMOKE_ONLY: no part ${unknown.join(', ')}`);
+    for (const [name, run] of Object.entries(parts)) if (!only.length || only.includes(name)) await run();
     for (const s of seen) console.log(`web smoke: ${s}`);
     console.log(`web smoke: PASS (screenshots in ${shotdir})`);
   } catch (e) {
