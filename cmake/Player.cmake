@@ -49,19 +49,31 @@ elseif(EMSCRIPTEN)
     target_link_options(kelvora PRIVATE
       "SHELL:--preload-file ${KELVORA_WEB_FILES}/langnames@/ship/lang")
   endif()
+  # The Chinese title's characters come with the Chinese package, and the Japanese face (the game
+  # draws with it only in Japanese) with the Japanese one, each in its language's folder, where
+  # the game looks for it when the assets lack it. (A path can come from one package only.)
+  set(kelvora_font_zh_CN NotoSansCJK-Subset.otf)
+  set(kelvora_font_ja NotoSansCJKjp-Subset.otf)
   file(GLOB kelvora_languages LIST_DIRECTORIES true "${KELVORA_WEB_FILES}/lang/*")
   foreach(folder IN LISTS kelvora_languages)
     get_filename_component(code "${folder}" NAME)
+    set(fontfiles "")
+    if(DEFINED kelvora_font_${code})
+      foreach(file IN ITEMS "${kelvora_font_${code}}" "${kelvora_font_${code}}.LICENSE.txt")
+        list(APPEND fontfiles "${KELVORA_WEB_FILES}/assets/${file}@/ship/lang/${code}/${file}")
+      endforeach()
+    endif()
     add_custom_command(TARGET kelvora POST_BUILD
       COMMAND "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager" kelvora-lang-${code}.data
-              --preload "${folder}@/ship/lang/${code}"
+              --preload "${folder}@/ship/lang/${code}" ${fontfiles}
               --js-output=kelvora-lang-${code}.js --no-node
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}" VERBATIM)
   endforeach()
   # ...and, in a package of their own that the page fetches once the title shows, the music and
   # the ending's frames: most of the bytes, which no one needs in the first minute (the font's
   # licence goes with them), and the Chinese and Japanese font, which an English title never
-  # needs.
+  # needs: for the Chinese and Japanese characters of any other game, a player's own files and
+  # the languages' names.
   add_custom_command(TARGET kelvora POST_BUILD
     COMMAND "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager" kelvora-media.data
             --preload "${KELVORA_WEB_FILES}/assets/music@/ship/assets/music"
@@ -69,8 +81,6 @@ elseif(EMSCRIPTEN)
                       "${KELVORA_WEB_FILES}/assets/Arial.ttf.LICENSE.txt@/ship/assets/Arial.ttf.LICENSE.txt"
                       "${KELVORA_WEB_FILES}/assets/NotoSansCJK-Subset.otf@/ship/assets/NotoSansCJK-Subset.otf"
                       "${KELVORA_WEB_FILES}/assets/NotoSansCJK-Subset.otf.LICENSE.txt@/ship/assets/NotoSansCJK-Subset.otf.LICENSE.txt"
-                      "${KELVORA_WEB_FILES}/assets/NotoSansCJKjp-Subset.otf@/ship/assets/NotoSansCJKjp-Subset.otf"
-                      "${KELVORA_WEB_FILES}/assets/NotoSansCJKjp-Subset.otf.LICENSE.txt@/ship/assets/NotoSansCJKjp-Subset.otf.LICENSE.txt"
             --js-output=kelvora-media.js --no-node
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}" VERBATIM)
 else()

@@ -77,26 +77,48 @@ libcrypto_options=(no-shared no-asm no-tests no-apps no-docs no-module no-dso no
   no-sm2 no-sm3 no-sm4 no-aria no-siphash no-gost no-ec2m no-quic no-ocb no-scrypt no-sctp
   no-srtp no-psk no-deprecated)
 
-# build_libcrypto_for NAME PREFIX CONFIGURE-ARGS...: OpenSSL's libcrypto alone, static and in
-# plain C, so the game keeps hashing through the same EVP calls on every platform.
+# The web's libcrypto leaves out more: every byte of it is downloaded before the title, and the
+# game needs SHA-256 through EVP alone, with no error texts and no configuration file.
+web_libcrypto_options=(no-argon2 no-blake2 no-chacha no-poly1305 no-cmac no-des no-dh no-dsa
+  no-ec no-ecx no-ml-dsa no-ml-kem no-slh-dsa no-legacy no-rmd160 no-siv no-err
+  no-autoload-config no-multiblock no-filenames)
+
+# libcrypto_built PREFIX EXTRA-OPTIONS: whether PREFIX holds a libcrypto built with these options
+# beyond the common ones. Its record of them lies beside it; one without a record had none.
+libcrypto_built() {
+  [ -f "$1/lib/libcrypto.a" ] && [ "$(cat "$1/lib/libcrypto.options" 2>/dev/null)" = "$2" ]
+}
+
+# build_libcrypto_for NAME PREFIX EXTRA-OPTIONS CONFIGURE-ARGS...: OpenSSL's libcrypto alone,
+# static and in plain C, so the game keeps hashing through the same EVP calls on every platform.
+# Built again when the extra options (one string, maybe empty) changed.
 build_libcrypto_for() {
-  local name=$1 into=$2
-  shift 2
-  [ -f "$into/lib/libcrypto.a" ] && return 0
+  local name=$1 into=$2 extra=$3
+  shift 3
+  libcrypto_built "$into" "$extra" && return 0
   local src="$deps/build/$name-openssl"
   rm -rf "$src"
   mkdir -p "$src" "$into/lib" "$into/include"
   tar -xf "$(ls "$deps/src/openssl_"*.orig.tar.* | head -n1)" -C "$src" --strip-components=1
-  (cd "$src" && "$@" "${libcrypto_options[@]}" >/dev/null && make -j"$jobs" build_generated >/dev/null && make -j"$jobs" libcrypto.a >/dev/null)
+  # shellcheck disable=SC2086
+  (cd "$src" && "$@" "${libcrypto_options[@]}" $extra >/dev/null && make -j"$jobs" build_generated >/dev/null && make -j"$jobs" libcrypto.a >/dev/null)
+  rm -rf "$into/include/openssl"
   cp -r "$src/include/openssl" "$into/include/"
-  cp "$src/libcrypto.a" "$into/lib/"
+  # The library replaces the old one in one step: a build linking meanwhile gets one or the other.
+  cp "$src/libcrypto.a" "$into/lib/libcrypto.a.new"
+  mv "$into/lib/libcrypto.a.new" "$into/lib/libcrypto.a"
+  if [ -n "$extra" ]; then
+    echo "$extra" >"$into/lib/libcrypto.options"
+  else
+    rm -f "$into/lib/libcrypto.options"
+  fi
 }
 
 build_mingw_deps() {
   build_mingw_glfw
   build_raylib_for mingw "$mingw_toolchain" "$mingw_prefix" -DPLATFORM=Desktop -DUSE_EXTERNAL_GLFW=ON
   build_tinyxml2_for mingw "$mingw_toolchain" "$mingw_prefix"
-  build_libcrypto_for mingw "$mingw_prefix" ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32-
+  build_libcrypto_for mingw "$mingw_prefix" "" ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32-
 }
 
 # raylib's GLFW web back end needs functions this emscripten lacks; its RGFW one does not.
@@ -104,11 +126,11 @@ build_web_deps() {
   build_raylib_for web "$web_toolchain" "$web_prefix" -DPLATFORM=WebRGFW
   build_tinyxml2_for web "$web_toolchain" "$web_prefix"
   # No threads, sockets or locked memory in the browser.
-  build_libcrypto_for web "$web_prefix" env CC=emcc AR=emar RANLIB=emranlib ./Configure linux-generic32 \
+  build_libcrypto_for web "$web_prefix" "${web_libcrypto_options[*]}" env CC=emcc AR=emar RANLIB=emranlib ./Configure linux-generic32 \
     no-threads no-sock no-afalgeng no-secure-memory no-async
 }
 
-if [ ! -f "$mingw_prefix/lib/libcrypto.a" ] || [ ! -f "$web_prefix/lib/libcrypto.a" ] ||
+if ! libcrypto_built "$mingw_prefix" "" || ! libcrypto_built "$web_prefix" "${web_libcrypto_options[*]}" ||
   [ ! -f "$mingw_prefix/lib/libraylib.a" ] || [ ! -f "$web_prefix/lib/libraylib.a" ]; then
   fetch_sources glfw3/trixie raylib/sid tinyxml2/trixie
   fetch_source openssl

@@ -2,7 +2,8 @@
 // build replaces the old one whole. Every file of a build is kept in one cache named after the
 // build, and its program's files carry the build in their names, so a page of one build never
 // gets a file of another. The release writes the build and its files in here: the files every
-// player gets, and the languages' packages, which a player gets only for the languages played.
+// player gets, and the languages' packages (the Chinese and Japanese ones with their fonts),
+// which a player gets only for the languages played.
 'use strict';
 const build = /*KELVORA_BUILD*/null || { hash: 'unreleased', files: [], languages: [] };
 const name = `kelvora-${build.hash}`;

@@ -107,8 +107,15 @@ std::string readfont(const char* path) {
   return data;
 }
 
+// The bytes of the first of two font files that is there and fit, or empty.
+std::string readeither(const char* path, const char* otherwise) {
+  std::string data = readfont(path);
+  return data.empty() ? readfont(otherwise) : data;
+}
+
 // The Chinese and Japanese font stays in memory once read: pages bring new characters often.
-// Until it is there (the web page fetches it after the title) it is looked for at each making.
+// Until it is there (the web page fetches it with a language or after the title) it is looked
+// for at each making.
 std::string cjkdata;
 const char* cjkfrom = nullptr;
 const std::string& cjkfont() {
@@ -116,8 +123,9 @@ const std::string& cjkfont() {
   const char* path = japanese ? japanesefontpath : cjkfontpath;
   if (cjkfrom != path) cjkdata.clear();
   cjkfrom = path;
-  if (cjkdata.empty()) cjkdata = readfont(path);
-  if (cjkdata.empty() && japanese) cjkdata = readfont(cjkfontpath);  // a build without the face
+  if (cjkdata.empty() && japanese) cjkdata = readeither(path, japanesefolderfontpath);
+  // A build without the Japanese face draws Japanese with the Chinese one.
+  if (cjkdata.empty()) cjkdata = readeither(cjkfontpath, chinesefolderfontpath);
   return cjkdata;
 }
 

@@ -18,6 +18,11 @@ namespace Glyphs {
 // Japanese shares with Chinese take their Japanese forms.
 constexpr const char* cjkfontpath = "./assets/NotoSansCJK-Subset.otf";
 constexpr const char* japanesefontpath = "./assets/NotoSansCJKjp-Subset.otf";
+// Where the assets lack them, each is looked for in its language's folder: the web page brings
+// the font there with the language's files, so a Chinese or Japanese title has its characters
+// before the rest of the assets arrive.
+constexpr const char* chinesefolderfontpath = "./lang/zh_CN/NotoSansCJK-Subset.otf";
+constexpr const char* japanesefolderfontpath = "./lang/ja/NotoSansCJKjp-Subset.otf";
 
 // Notes the characters of text that are wanted and not wanted before; true when there are new
 // ones. Plain ASCII costs one pass over the bytes.
@@ -27,8 +32,9 @@ inline bool want(const std::string& text) { return want(text.data(), text.size()
 std::uint64_t generation();
 // Whether a font lacks characters wanted since it was made (fonts made elsewhere never do).
 bool stale(const Font& f);
-// More fonts arrived (the web page fetches the Chinese and Japanese one after the title): the
-// fonts are made again, so characters that were missing are looked for once more.
+// More fonts arrived (the web page brings the Chinese and Japanese ones with their languages and
+// with the assets after the title): the fonts are made again, so characters that were missing
+// are looked for once more.
 void fontsarrived();
 // Forgets every wanted character (tests start afresh).
 void forget();

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "console/Console.h"
+#include "console/Glyphs.h"
 #include "lang/Catalogue.h"
 #include "platform/FileIO.h"
 #include "platform/Platform.h"
@@ -152,7 +153,12 @@ void whenhere(std::function<void()> then) {
 
 void arrived(bool ok) {
   if (!awaited) return;
-  if (ok) Lang::reread(Lang::current());
+  if (ok) {
+    Lang::reread(Lang::current());
+    // A language's files may bring its font (the web page's do): characters that were missing
+    // are looked for again.
+    Glyphs::fontsarrived();
+  }
   apply(Lang::current());
   awaited = false;
   std::vector<std::function<void()>> now;

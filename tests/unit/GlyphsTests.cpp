@@ -204,6 +204,34 @@ TEST_F(Glyphed, JapaneseTakesTheJapaneseFace) {
   Lang::use("en");
 }
 
+// A game folder whose assets lack a font takes it from its language's folder, where the web page
+// brings it with the language's files: the Chinese font for any language but Japanese, the
+// Japanese face for Japanese. The assets' own copy comes first. (The measured file's glyphs are
+// the wider ones.)
+TEST_F(Glyphed, TheFontsAreFoundInTheirLanguagesFolders) {
+  auto advance = [] {
+    for (int i = 0; i < font.glyphCount; ++i) {
+      if (font.glyphs[i].value == 0x4f60) return font.glyphs[i].advanceX;
+    }
+    return -1;
+  };
+  std::filesystem::remove(dir / "assets" / "NotoSansCJK-Subset.otf");
+  testgame::writefile(dir / "lang" / "zh_CN" / "NotoSansCJK-Subset.otf", measuredcjkfontfile());
+  Utils::PrintScreen({chinese(3) + "\n"});
+  testgame::frame();
+  EXPECT_EQ(advance(), 41) << "the Chinese font from the Chinese folder";
+  testgame::writefile(dir / "assets" / "NotoSansCJK-Subset.otf", cjkfontfile());
+  testgame::writefile(dir / "lang" / "ja" / "NotoSansCJKjp-Subset.otf", measuredcjkfontfile());
+  Lang::Catalogue japanese;
+  japanese.code = "ja";
+  Lang::install(japanese);
+  testgame::frame();
+  EXPECT_EQ(advance(), 41) << "the Japanese face from the Japanese folder";
+  Lang::use("en");
+  testgame::frame();
+  EXPECT_EQ(advance(), 32) << "the assets' Chinese font before the Chinese folder's";
+}
+
 // The title's and the credits' words: ASCII in raylib's own font as always; other letters in
 // a font made at the size they are drawn.
 TEST_F(Glyphed, TitleTextOfOtherLettersIsDrawnInAFontOfItsSize) {

@@ -11,8 +11,9 @@
 // only one plays at a time, the start as a host serving the compressed copies gives it (its
 // figures printed), a game that starts and plays with the network cut, a new build that
 // replaces the old one whole, an idle page that draws nothing, and the languages: a German browser
-// starts in German, a language chosen later comes then, and an English one fetches none. Waits for what the canvas or the page shows, never for a fixed
-// time.
+// starts in German, a language chosen later comes then, and an English one fetches none; a
+// Chinese browser's title has its characters at once, its font coming with its language. Waits
+// for what the canvas or the page shows, never for a fixed time.
 // Usage: node smoke.mjs WEB_DIR SCREENSHOT_DIR SHIPPED_HOMEDIR
 // SMOKE_ONLY=start,languages (the parts' names, as main() runs them) runs only those parts.
 import crypto from 'node:crypto';
@@ -1216,6 +1217,115 @@ async function languages(browser, url, server, seen) {
   if (errors.length) throw new Error(`the languages: ${errors.join('; ')}`);
   seen.push(`a German browser: its package came before the title's first frame, the page says "${start.again}", ` +
     `welcome.txt begins "${firstline('de', 'welcome.txt')}"; language fr fetched French then and answered "${confirmed}"`);
+  await context.close();
+  await fonts(browser, url, seen);
+}
+
+// Which of the Chinese and Japanese fonts the game folder holds, where the game looks for them:
+// the assets' copies (the package that follows the title) and the languages' own.
+const fontsthere = () => page.evaluate(() => Object.fromEntries(['assets/NotoSansCJK-Subset.otf',
+  'assets/NotoSansCJKjp-Subset.otf', 'lang/zh_CN/NotoSansCJK-Subset.otf', 'lang/ja/NotoSansCJKjp-Subset.otf']
+  .map((file) => [file, FS.analyzePath(`/game/${file}`).exists])));
+
+// Holds back the page's requests for the music and the ending's frames; the function it returns
+// lets them go and waits until the game has drawn again with what they brought.
+async function holdmedia() {
+  const held = [];
+  let holding = true;
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (holding && mediafile.test(request.url())) held.push(request);
+    else request.continue();
+  });
+  return async () => {
+    holding = false;
+    await Promise.all(held.splice(0).map((request) => request.continue()));
+    await until('the music and the ending\'s frames', () => Module.kelvoraMediaDone === true);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve)))));
+  };
+}
+
+// The pixel rows of a screenshot from first to last, to compare two of them.
+const pixelrows = (png, first, last) => png.data.subarray(first * png.width * 4, (last + 1) * png.width * 4);
+
+// The Chinese font comes with the Chinese package and the Japanese face with the Japanese one,
+// while the package that follows the title (held back here) keeps a copy of the Chinese font for
+// everyone else. A Chinese browser's title has its characters at its first frame: the font was in
+// the game folder by then, and the title drawn again once the later package came, with every font
+// there, is the same to the pixel. An English game that turns to Chinese before that package came
+// draws the answer with the font the language brought, as it draws it afterwards too.
+async function fonts(browser, url, seen) {
+  const within = (l) => Object.keys(l).filter((f) => l[f]).join(', ') || 'none';
+  {
+    const { context, logs } = await newpage(browser, { width: 800, height: 600 });
+    const letmedia = await holdmedia();
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['zh-CN', 'zh', 'en-US'], configurable: true });
+      Object.defineProperty(Navigator.prototype, 'language', { get: () => 'zh-CN', configurable: true });
+    });
+    await page.setExtraHTTPHeaders({ 'Accept-Language': 'zh-CN,zh;q=0.9,en;q=0.5' });
+    await page.goto(url, { waitUntil: 'load' });
+    await title('118-chinese-title');
+    const start = await page.evaluate((file) => ({
+      lang: document.documentElement.lang,
+      first: Module.kelvoraFirstFrame,
+      in: Math.max(-1, ...performance.getEntriesByType('resource')
+        .filter((r) => new RegExp(file).test(r.name) && r.name.includes('-zh_CN.')).map((r) => r.responseEnd)),
+      media: Module.kelvoraMediaDone === true,
+    }), languagefile.source);
+    const there = await fontsthere();
+    if (start.lang !== 'zh-CN' || start.in < 0 || start.in > start.first || start.media ||
+        !there['lang/zh_CN/NotoSansCJK-Subset.otf'] || there['assets/NotoSansCJK-Subset.otf']) {
+      throw new Error(`a Chinese browser's title: page in ${start.lang}, Chinese package in at ${start.in}, first frame at ` +
+        `${start.first}, the later package ${start.media ? 'in' : 'not in'}; fonts in the game folder: ${within(there)}`);
+    }
+    const before = await screenshot('118-chinese-title');
+    await letmedia();
+    const after = await screenshot('119-chinese-title-after-media');
+    const fontsafter = await fontsthere();
+    if (!fontsafter['assets/NotoSansCJK-Subset.otf'] || fontsafter['assets/NotoSansCJKjp-Subset.otf']) {
+      throw new Error(`the package after the title brought the fonts ${within(fontsafter)}`);
+    }
+    if (!pixelrows(before, 0, before.height - 1).equals(pixelrows(after, 0, after.height - 1))) {
+      throw new Error('a Chinese browser\'s title changed once the later package came: it lacked characters before (see 118 and 119)');
+    }
+    const errors = logs.filter((l) => /Aborted|page error/.test(l));
+    if (errors.length) throw new Error(`a Chinese browser: ${errors.join('; ')}`);
+    await context.close();
+  }
+  const { context, logs } = await newpage(browser, { width: 800, height: 600 });
+  const letmedia = await holdmedia();
+  await page.goto(url, { waitUntil: 'load' });
+  await title('120-english-title');
+  await story(logs);
+  await waitfor('121-english-boot', 'the boot text', (png) => rows(png, WHITE) >= 8);
+  await line('clear', '122-english-cleared', 'a cleared console', (png) => rows(png, WHITE, 1) === 0);
+  const answer = (code) => translation(code, 'language: %1$s (%2$s)\n').replace('%1$s', translation(code, 'English'))
+    .replace('%2$s', code).trimEnd();
+  await line('language zh_CN', '123-chinese-answer', 'the answer to language zh_CN', (png) => rows(png, WHITE, 1) >= 1);
+  await spoken('the Chinese answer', [answer('zh_CN')]);
+  const there = await fontsthere();
+  if (!there['lang/zh_CN/NotoSansCJK-Subset.otf'] || there['assets/NotoSansCJK-Subset.otf']) {
+    throw new Error(`after language zh_CN in an English game, fonts in the game folder: ${within(there)}`);
+  }
+  // The typed line and the answer, the first two console rows; the prompt below them, where the
+  // cursor blinks, is left out.
+  const before = await screenshot('123-chinese-answer');
+  await letmedia();
+  const after = await screenshot('124-chinese-answer-after-media');
+  if (!pixelrows(before, 0, 2 * ROW - 1).equals(pixelrows(after, 0, 2 * ROW - 1))) {
+    throw new Error('the answer to language zh_CN changed once the later package came: it lacked characters before (see 123 and 124)');
+  }
+  await line('language ja', '125-japanese-answer', 'the answer to language ja', (png) => rows(png, WHITE, 1) >= 3);
+  await spoken('the Japanese answer', [answer('ja')]);
+  const japanese = await fontsthere();
+  if (!japanese['lang/ja/NotoSansCJKjp-Subset.otf']) throw new Error(`after language ja, fonts in the game folder: ${within(japanese)}`);
+  const errors = logs.filter((l) => /Aborted|page error/.test(l));
+  if (errors.length) throw new Error(`an English game turned Chinese: ${errors.join('; ')}`);
+  seen.push('a Chinese browser: its package brought the Chinese font before the title\'s first frame, and the title ' +
+    'stayed the same to the pixel once the package after the title came with its copy (the Japanese face not in it); ' +
+    `an English game answered language zh_CN with "${answer('zh_CN')}" in the font its package brought, unchanged once ` +
+    `the later package came; language ja brought the Japanese face and answered "${answer('ja')}"`);
   await context.close();
 }
 
