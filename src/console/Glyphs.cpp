@@ -256,11 +256,13 @@ std::map<int, Face>& faces() {
 unsigned long faceclock = 0;
 constexpr std::size_t keptfaces = 6;
 
-// Text drawn earlier in this frame may still be waiting to be drawn with the font.
+// Text drawn earlier in this frame may still be waiting to be drawn with the font, so it is let
+// go once the frame is over. Drawing that waiting text at once instead would put it under
+// whatever the frame draws later: the title clears the screen after its words.
+std::vector<Font> retired;
 void retire(const Font& f) {
   if (f.texture.id == 0 || f.texture.id == GetFontDefault().texture.id) return;
-  rlDrawRenderBatchActive();
-  UnloadFont(f);
+  retired.push_back(f);
 }
 
 Font face(int size) {
@@ -334,8 +336,14 @@ void fontsarrived() {
   if (!w.order.empty()) ++w.generation;
 }
 
+void letgo() {
+  for (const Font& f : retired) UnloadFont(f);
+  retired.clear();
+}
+
 void forget() {
   for (auto& [size, f] : faces()) retire(f.font);
+  letgo();
   faces().clear();
   wanted() = Wanted{};
   madeat().clear();

@@ -36,6 +36,8 @@ bool stale(const Font& f);
 // with the assets after the title): the fonts are made again, so characters that were missing
 // are looked for once more.
 void fontsarrived();
+// Lets go of the fonts made anew during the last frame, once it has been drawn.
+void letgo();
 // Forgets every wanted character (tests start afresh).
 void forget();
 

@@ -144,6 +144,7 @@ void present(std::int32_t scene, const Scene& part, void (*drawpicture)()) {
   shown.take(scene, part);
   shown.cursor = scene == sceneos ? Renderer::cursordrawn() : -1;
   EndDrawing();
+  Glyphs::letgo();
   known = true;
   lastrested = false;
   ++presents;
@@ -179,6 +180,7 @@ void show(std::int32_t scene, const Scene& part, void (*drawpicture)()) {
     BeginDrawing();
     drawpicture();
     check();
+    Glyphs::letgo();
   }
   rest();
 }

@@ -232,6 +232,22 @@ TEST_F(Glyphed, TheFontsAreFoundInTheirLanguagesFolders) {
   EXPECT_EQ(advance(), 32) << "the assets' Chinese font before the Chinese folder's";
 }
 
+// A title word's font made again mid-frame (more fonts arrived) never draws the words before it
+// at once: the title clears the screen after its words, which would wipe them. The old font is
+// let go once the frame is over.
+TEST_F(Glyphed, AFontMadeAgainMidFrameLeavesTheWordsBeforeItWaiting) {
+  const std::string more = "MEHRSPIELER \xc3\x9c";
+  Glyphs::drawtext(more.c_str(), 10, 20, 48, WHITE);
+  Glyphs::fontsarrived();
+  const int flushes = fake::state().batchflushes;
+  Glyphs::drawtext("GESCHICHTE", 10, 20, 72, WHITE);
+  Glyphs::drawtext(more.c_str(), 10, 80, 48, WHITE);
+  EXPECT_EQ(fake::state().batchflushes, flushes) << "the words before it were drawn at once";
+  const std::vector<DrawCall> texts = fake::calls(DrawCall::Text);
+  EXPECT_NE(texts.back().fontid, texts.front().fontid) << "made again";
+  Glyphs::letgo();
+}
+
 // The title's and the credits' words: ASCII in raylib's own font as always; other letters in
 // a font made at the size they are drawn.
 TEST_F(Glyphed, TitleTextOfOtherLettersIsDrawnInAFontOfItsSize) {
