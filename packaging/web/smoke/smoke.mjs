@@ -1286,7 +1286,11 @@ async function fonts(browser, url, seen) {
     if (!fontsafter['assets/NotoSansCJK-Subset.otf'] || fontsafter['assets/NotoSansCJKjp-Subset.otf']) {
       throw new Error(`the package after the title brought the fonts ${within(fontsafter)}`);
     }
-    if (!pixelrows(before, 0, before.height - 1).equals(pixelrows(after, 0, after.height - 1))) {
+    // The title's words, above the language line at its foot: that line is measured with
+    // whichever of the title's fonts is current, so it may stand a few pixels aside once the
+    // fonts are made again.
+    const words = Math.floor(before.height * 0.85);
+    if (!pixelrows(before, 0, words).equals(pixelrows(after, 0, words))) {
       throw new Error('a Chinese browser\'s title changed once the later package came: it lacked characters before (see 118 and 119)');
     }
     const errors = logs.filter((l) => /Aborted|page error/.test(l));
