@@ -425,6 +425,20 @@ spokencount() { wc -l <"$SPOKEN"; }
 # spokensince N: what the voice said after its first N texts, one text a line.
 spokensince() { tail -n +"$(($1 + 1))" "$SPOKEN"; }
 # said TEXT [N]: true once the voice has said TEXT, as a whole text (after its first N).
+# stop_speechd: ends the test's speech-dispatcher and waits for it. The daemon can hang in its own
+# shutdown after a TERM: after ten seconds it is killed outright.
+stop_speechd() {
+  [ -n "${SPEECHDPID:-}" ] || return 0
+  kill "$SPEECHDPID" 2>/dev/null || true
+  local t
+  for ((t = 0; t < 100; t++)); do
+    kill -0 "$SPEECHDPID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$SPEECHDPID" 2>/dev/null || true
+  wait "$SPEECHDPID" 2>/dev/null || true
+  SPEECHDPID=""
+}
 said() { spokensince "${2:-0}" | grep -qxF -- "$1"; }
 # wait_quiet N: waits until the voice has said something after its first N texts and then has
 # said nothing more for 30 of the game's frames: whatever the game had to say is said.

@@ -120,9 +120,7 @@ key Return
 wait_for 60 said "use clist to list commands"
 command "cat long.txt"
 wait_for 30 said "long line 3"
-kill "$SPEECHDPID"
-wait "$SPEECHDPID" 2>/dev/null || true
-SPEECHDPID=""
+stop_speechd
 wait_for 30 grep -q "^speech: lost" "$WORK/err.log"
 kill -0 "$GAMEPID" || fail "the game ended with the daemon"
 rm -f "$WORK/speechd/sock" "$WORK/speechd/pid" "$WORK/speechd/log/"*
@@ -139,9 +137,7 @@ stop_game
 # A speech socket that takes the connection and never answers: speech gives up after a while and
 # says so on the console (heard through F3 once speech is back); speech on finds the daemon once
 # a real one listens there.
-kill "$SPEECHDPID" 2>/dev/null || true
-wait "$SPEECHDPID" 2>/dev/null || true
-SPEECHDPID=""
+stop_speechd
 rm -f "$WORK/speechd/sock" "$WORK/speechd/pid" "$WORK/speechd/log/"*
 silent_socket "$WORK/speechd/sock"
 launch --speech
